@@ -1,0 +1,112 @@
+#pragma once
+// The seam between the screen runtime and the window system. The runtime asks
+// for about a dozen things: windows of an exact client size and frame, a
+// rendered image shown in them, the next input with a deadline, the clock, the
+// density and colour scheme of the desktop, and a message box. X11Desktop
+// implements it for real; OffscreenDesktop implements it in memory with a
+// virtual clock, so tests drive the same runtime without a display and
+// without sleeping.
+//
+// A platform failure (no display, the connection lost) is not returned: the
+// backend ends the program with one clear message. A window the system
+// refuses to create throws PlatformError, which the runtime treats as a
+// failure to load the screen.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/SystemColours.h"
+
+namespace vanishio {
+
+using Clock = std::chrono::steady_clock;
+using TimePoint = Clock::time_point;
+using Milliseconds = std::chrono::milliseconds;
+
+using WindowId = std::uint32_t;
+
+struct PlatformError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What the window manager puts around the client area.
+enum class Frame {
+    None,      // the window is its client area
+    TitleBar,  // a fixed frame and a title bar
+    Border,    // a 1-pixel border and nothing else
+};
+
+struct WindowSpec {
+    std::string title;             // exactly as stored, leading spaces included
+    int width = 0;                 // client area, pixels
+    int height = 0;
+    Frame frame = Frame::None;
+    bool closeBox = false;         // system menu and close box (TitleBar only)
+    bool minimiseBox = false;      // only where closeBox is true
+    bool maximiseBox = false;      // only where closeBox is true
+    bool centred = true;           // whole window, frame included, centred on the screen
+    std::vector<Bitmap> icons;     // every image of the window icon; empty: none
+};
+
+enum class InputKind {
+    PointerPress,
+    PointerRelease,
+    PointerMotion,  // only reported while a pointer button is held
+    KeyPress,
+    KeyRelease,
+    CloseRequest,   // the window manager asks the window to close
+    FocusIn,        // the window became the active one
+    FocusOut,
+    SchemeChanged,  // the desktop's colours or density changed; every window is redrawn
+};
+
+enum class PointerButton { Left, Right, Middle, Other };
+enum class Key { Space, Enter, Other };
+
+struct InputEvent {
+    InputKind kind{};
+    WindowId window = 0;          // 0 for SchemeChanged
+    int x = 0;                    // pointer position in client pixels
+    int y = 0;
+    PointerButton button = PointerButton::Other;
+    Key key = Key::Other;
+    TimePoint time{};             // when it arrived
+};
+
+struct DeadlineReached {};
+// Only a virtual desktop says this: nothing is scripted before the horizon and
+// no deadline falls before it, so waiting would never end.
+struct NothingMore {};
+
+using Wakeup = std::variant<InputEvent, DeadlineReached, NothingMore>;
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    virtual TimePoint Now() const = 0;
+    virtual int Dpi() const = 0;
+    virtual SystemColours Colours() const = 0;
+
+    // Creates the window, placed but not yet visible. Throws PlatformError.
+    virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+    // Makes the window visible, raises it above all others and activates it.
+    virtual void ShowWindow(WindowId window) = 0;
+    // Shows `image` (client-sized) as the window's content until the next call.
+    virtual void Present(WindowId window, const Bitmap& image) = 0;
+    virtual void DestroyWindow(WindowId window) = 0;
+
+    // Blocks until an input arrives or `deadline` passes (none: no deadline).
+    virtual Wakeup Wait(std::optional<TimePoint> deadline) = 0;
+
+    // A message box with an OK button; returns when the user dismisses it.
+    virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
+};
+
+}  // namespace vanishio

@@ -1,0 +1,51 @@
+#pragma once
+// Drawing a loaded screen into a bitmap: the background, then labels and
+// images from the last listed to the first, each cut to its own box and to
+// the client area, then the button over everything. The same bitmap is what
+// the window shows and what the tests read.
+
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "platform/Bitmap.h"
+#include "runtime/ScreenModel.h"
+
+namespace vanishio {
+
+struct ButtonLook {
+    bool pressed = false;  // held down by the mouse (over it) or by Space
+    bool focused = false;  // has the keyboard focus and its window is active
+    bool operator==(const ButtonLook&) const = default;
+};
+
+struct ScreenView {
+    const ScreenDef& def;
+    int width;   // client area, pixels
+    int height;
+    std::span<const PlacedControl> controls;  // list order, topmost first; no timers
+    const SystemColours& colours;
+    int dpi;
+    ButtonLook button;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Bitmap Render(const ScreenView& view);
+
+    // The box of an AutoSize label in pixels: its caption on one line, plus
+    // the border on both sides where it has one.
+    std::pair<int, int> FitLabel(const ControlDef& label, int dpi);
+
+    struct Fonts;  // set up on the first text drawn, so a screen without text never pays for it
+
+private:
+    std::unique_ptr<Fonts> fonts_;
+};
+
+}  // namespace vanishio

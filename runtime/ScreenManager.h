@@ -1,0 +1,148 @@
+#pragma once
+// The ScreenManager turns ScreenDefs into live windows and runs the program
+// around them: Show loads (raising Load inside itself) and activates, Unload
+// destroys, EndProgram ends at once. Step waits for and delivers one thing,
+// an input or the earliest due timer tick; Run is Show(start) then Step until
+// the program ends. Against an OffscreenDesktop the clock is virtual, so a
+// test sets a horizon and RunUntilIdle delivers everything due before it.
+//
+// It knows nothing of the program it runs: events reach the program through
+// a Dispatch function, normally built from a table of EventBinding rows.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Desktop.h"
+#include "runtime/ScreenModel.h"
+
+namespace vanishio {
+
+class Renderer;
+
+enum class Event { Load, Click, Timer };
+
+// The source of a screen's own events (Load).
+constexpr std::string_view kTheScreen{};
+
+// One row of a binding table: (screen, source, event) -> handler. Handlers
+// take the program's context, through which they reach Show, Unload and
+// EndProgram and whatever else the program offers them.
+template <class Context>
+struct EventBinding {
+    std::string_view screen;
+    std::string_view source;  // a control's name, or kTheScreen
+    Event event;
+    void (*handler)(Context&);
+};
+
+// A failure to load or show a screen; ends the program with a message box.
+struct LoadFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ScreenManager {
+public:
+    using Dispatch = std::function<void(std::string_view screen, std::string_view source, Event event)>;
+    enum class StepResult { Delivered, Idle, Ended };
+
+    ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch);
+    ~ScreenManager();
+    ScreenManager(const ScreenManager&) = delete;
+    ScreenManager& operator=(const ScreenManager&) = delete;
+
+    // Show(start), then deliver until the program ends; the exit status.
+    int Run(std::string_view start);
+    // Show(start), ending the program with a message box if that fails.
+    void Start(std::string_view start);
+    // Waits for the next input or due tick and delivers it, then applies the
+    // exit rule. Idle only on a virtual desktop with nothing more to deliver.
+    StepResult Step();
+    // Steps until Idle or Ended.
+    StepResult RunUntilIdle();
+
+    // The three operations handlers use. Show and Unload throw LoadFailure;
+    // EndProgram does not return (it unwinds the handler that called it).
+    void Show(std::string_view screen);
+    void Unload(std::string_view screen);
+    [[noreturn]] void EndProgram();
+
+    bool Ended() const { return ended_; }
+    int ExitStatus() const { return exitStatus_; }
+    bool IsLoaded(std::string_view screen) const;
+    std::vector<std::string_view> LoadedScreens() const;  // in load order
+    std::optional<WindowId> WindowOf(std::string_view screen) const;
+    const Bitmap* RenderedImage(std::string_view screen) const;
+    std::optional<TimePoint> NextTick() const;
+
+    struct Instance;  // a ScreenInstance: a loaded screen and all it owns
+
+private:
+    struct DueTick;
+    std::optional<DueTick> EarliestTick() const;
+    void Deliver(const InputEvent& event);
+    void DeliverTick(const DueTick& tick);
+    void Raise(std::string_view screen, std::string_view source, Event event);
+    void Fail(const std::string& message);
+    void Finish(int status);
+    void Redraw(Instance& instance, bool always = false);
+    Instance* Find(std::string_view screen);
+    const Instance* Find(std::string_view screen) const;
+    Instance* FindWindow(WindowId window);
+    std::unique_ptr<Instance> Load(const ScreenDef& def);
+    const ScreenDef* Def(std::string_view screen) const;
+
+    Desktop& desktop_;
+    std::span<const ScreenDef* const> screens_;
+    Dispatch dispatch_;
+    std::unique_ptr<Renderer> renderer_;
+    std::vector<std::unique_ptr<Instance>> loaded_;  // in load order
+    std::optional<InputEvent> heldInput_;  // read while a tick was due before it
+    bool ended_ = false;
+    int exitStatus_ = 0;
+};
+
+// A Dispatch that runs the row of `rows` matching the event, if any.
+template <class Context>
+ScreenManager::Dispatch DispatchFrom(std::span<const EventBinding<Context>> rows, Context& context) {
+    return [rows, &context](std::string_view screen, std::string_view source, Event event) {
+        for (const EventBinding<Context>& row : rows)
+            if (row.screen == screen && row.source == source && row.event == event) {
+                row.handler(context);
+                return;
+            }
+    };
+}
+
+// Compile-time checks over a binding table: every row names a real screen and
+// a real source of the right kind, and no triple has two rows.
+template <class Context, std::size_t N, std::size_t S>
+constexpr bool BindingsAreSound(const EventBinding<Context> (&rows)[N], const std::array<const ScreenDef*, S>& screens) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const ScreenDef* def = nullptr;
+        for (const ScreenDef* s : screens)
+            if (s->name == rows[i].screen) def = s;
+        if (!def || !rows[i].handler) return false;
+        if (rows[i].event == Event::Load) {
+            if (rows[i].source != kTheScreen) return false;
+        } else {
+            const ControlDef* c = def->Find(rows[i].source);
+            if (!c) return false;
+            if (rows[i].event == Event::Timer && c->kind != ControlKind::Timer) return false;
+            if (rows[i].event == Event::Click && c->kind != ControlKind::Label && c->kind != ControlKind::CommandButton)
+                return false;
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            if (rows[j].screen == rows[i].screen && rows[j].source == rows[i].source && rows[j].event == rows[i].event)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace vanishio

@@ -1,0 +1,12 @@
+#pragma once
+#include <span>
+
+#include "runtime/ScreenManager.h"
+#include "screens/Trick.h"
+
+namespace vanishio::screens {
+
+// The binding table: fifteen rows, one per handled (screen, source, event).
+std::span<const EventBinding<Trick>> Bindings();
+
+}  // namespace vanishio::screens

@@ -1,0 +1,51 @@
+#pragma once
+// The trick's sound cues. Each cue names the wave file the trick was made
+// with, at its fixed Windows path, and the freedesktop theme sound that
+// stands in for it on a desktop without those files.
+
+#include <array>
+#include <string_view>
+
+#include "platform/sound/SoundPlayer.h"
+
+namespace vanishio::screens {
+
+enum class SoundCue { CHIMES, RECYCLE, NOTIFY, CHORD };
+
+struct SoundCueDef {
+    SoundCue cue;
+    std::string_view path;
+    std::string_view themeEvent;
+};
+
+inline constexpr std::array<SoundCueDef, 4> kSoundCues{{
+    {SoundCue::CHIMES, "c:\\WINDOWS\\MEDIA\\CHIMES.WAV", "complete"},
+    {SoundCue::RECYCLE, "c:\\WINDOWS\\MEDIA\\Recycle.WAV", "trash-empty"},
+    {SoundCue::NOTIFY, "c:\\WINDOWS\\MEDIA\\Notify.WAV", "message-new-instant"},
+    {SoundCue::CHORD, "c:\\WINDOWS\\MEDIA\\CHORD.WAV", "dialog-warning"},
+}};
+
+constexpr const SoundCueDef& CueDef(SoundCue cue) { return kSoundCues[static_cast<std::size_t>(cue)]; }
+
+static_assert([] {
+    for (std::size_t i = 0; i < kSoundCues.size(); ++i)
+        if (static_cast<std::size_t>(kSoundCues[i].cue) != i) return false;
+    return true;
+}(), "kSoundCues is indexed by SoundCue");
+
+class Module1 {
+public:
+    explicit Module1(SoundPlayer& player) : player_(player) {}
+
+    // Starts the cue and returns at once; a newer cue cuts off an older one;
+    // a cue that cannot be played is silence.
+    void PlaySoundCue(SoundCue cue) {
+        const SoundCueDef& def = CueDef(cue);
+        player_.Play({def.path, def.themeEvent});
+    }
+
+private:
+    SoundPlayer& player_;
+};
+
+}  // namespace vanishio::screens

@@ -1,0 +1,35 @@
+#pragma once
+// The trick as a program: the screen manager over the ten screens, the
+// binding table, and the sound cues. Handlers reach Show, Unload, End and
+// PlaySoundCue through the Trick they are given; they keep nothing.
+
+#include "platform/Desktop.h"
+#include "platform/sound/SoundPlayer.h"
+#include "runtime/ScreenManager.h"
+#include "screens/Module1.h"
+
+namespace vanishio::screens {
+
+class Trick {
+public:
+    Trick(Desktop& desktop, SoundPlayer& sound);
+
+    // Runs the whole program from the splash screen; the exit status.
+    int Run() { return manager_.Run(kStartScreenName); }
+    void Start() { manager_.Start(kStartScreenName); }
+    ScreenManager& Manager() { return manager_; }
+
+    // What handlers do.
+    void Show(const ScreenDef& screen) { manager_.Show(screen.name); }
+    void Unload(const ScreenDef& screen) { manager_.Unload(screen.name); }
+    [[noreturn]] void End() { manager_.EndProgram(); }
+    void PlaySoundCue(SoundCue cue) { module1_.PlaySoundCue(cue); }
+
+    static constexpr std::string_view kStartScreenName = "frmFlash";
+
+private:
+    Module1 module1_;
+    ScreenManager manager_;
+};
+
+}  // namespace vanishio::screens
