@@ -57,6 +57,8 @@ public:
     static constexpr TimePoint kStart{};
     void SetHorizon(TimePoint horizon) { horizon_ = horizon; }
     void Post(InputEvent event);  // arrives at event.time (never before Now)
+    // Time passing while the program is busy (inside a handler, say).
+    void Spend(Milliseconds duration) { now_ += duration; }
     void SetDpi(int dpi) { dpi_ = dpi; }
     void SetColours(const SystemColours& colours) { colours_ = colours; }
     void FailCreatingWindows(int afterThisMany) { createsBeforeFailure_ = afterThisMany; }

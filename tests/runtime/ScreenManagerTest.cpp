@@ -1,1 +1,297 @@
+// The screen manager on the virtual clock: a small table of screens of its
+// own, handlers that record what they did, and exact times throughout.
+
+#include "runtime/ScreenManager.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/offscreen/OffscreenDesktop.h"
+
+namespace vanishio {
+namespace {
+
+using namespace std::chrono_literals;
+using enum ControlKind;
+constexpr TimePoint T0 = OffscreenDesktop::kStart;
+
+// A: a timer screen (200 ms "Next", 300 ms "Beep"); B: a button and a label;
+// C: a timer that unloads itself first and then shows B; D: raises Load.
+constexpr ControlDef aControls[] = {
+    {.kind = Timer, .name = "Next", .Interval = 200},
+    {.kind = Timer, .name = "Beep", .Interval = 300},
+};
+constexpr ControlDef bControls[] = {
+    {.kind = CommandButton, .name = "Button", .Left = 150, .Top = 150, .Width = 750, .Height = 300},
+    {.kind = Label, .name = "Label", .Caption = " ", .Left = 0, .Top = 0, .Width = 1500, .Height = 1500,
+     .BackStyle = Back::Transparent},
+};
+constexpr ControlDef cControls[] = {{.kind = Timer, .name = "Back", .Interval = 700}};
+constexpr ScreenDef A{.name = "A", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500, .controls = aControls};
+constexpr ScreenDef B{.name = "B", .Caption = "B", .BorderStyle = Border::FixedSingle, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500, .controls = bControls};
+constexpr ScreenDef C{.name = "C", .BorderStyle = Border::FixedSingle, .ControlBox = false, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500, .controls = cControls};
+constexpr ScreenDef D{.name = "D", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500};
+constexpr std::array<const ScreenDef*, 4> kTable{&A, &B, &C, &D};
+
+struct Recorder {
+    ScreenManager* manager = nullptr;
+    OffscreenDesktop* desktop = nullptr;
+    std::vector<std::string> log;
+    void Note(const std::string& what) {
+        log.push_back(std::to_string((desktop->Now() - T0) / 1ms) + " " + what);
+    }
+};
+
+void ANext(Recorder& r) { r.Note("A.Next"); r.manager->Show("B"); r.Note("after Show B"); r.manager->Unload("A"); }
+void ABeep(Recorder& r) { r.Note("A.Beep"); }
+void BClick(Recorder& r) { r.Note("B.Button"); r.manager->Show("C"); r.manager->Unload("B"); }
+void BLabel(Recorder& r) { r.Note("B.Label"); }
+void BLoad(Recorder& r) { r.Note("B.Load"); }
+void CBack(Recorder& r) { r.Note("C.Back"); r.manager->Unload("C"); r.manager->Show("B"); }
+void DLoad(Recorder& r) { r.Note("D.Load"); r.manager->EndProgram(); }
+
+constexpr EventBinding<Recorder> kRows[] = {
+    {"A", "Next", Event::Timer, ANext},   {"A", "Beep", Event::Timer, ABeep},
+    {"B", "Button", Event::Click, BClick}, {"B", "Label", Event::Click, BLabel},
+    {"B", kTheScreen, Event::Load, BLoad}, {"C", "Back", Event::Timer, CBack},
+    {"D", kTheScreen, Event::Load, DLoad},
+};
+static_assert(BindingsAreSound(kRows, kTable));
+
+class ScreenManagerTest : public ::testing::Test {
+protected:
+    OffscreenDesktop desktop;
+    Recorder recorder;
+    ScreenManager manager{desktop, kTable, DispatchFrom(std::span<const EventBinding<Recorder>>(kRows), recorder)};
+
+    ScreenManagerTest() {
+        recorder.manager = &manager;
+        recorder.desktop = &desktop;
+    }
+    void RunUntil(Milliseconds t) {
+        desktop.SetHorizon(T0 + t);
+        manager.RunUntilIdle();
+    }
+    WindowId Window(std::string_view screen) { return manager.WindowOf(screen).value(); }
+    std::vector<std::string> Log() { return recorder.log; }
+};
+
+TEST_F(ScreenManagerTest, TimersTickOnTheirGridAndShowComesBeforeUnload) {
+    manager.Start("A");
+    RunUntil(1000ms);
+    // Next at 200 shows B (B's Load runs inside that Show) before A goes; Beep's
+    // tick at 300 never comes because A is unloaded at 200.
+    EXPECT_EQ(Log(), (std::vector<std::string>{"200 A.Next", "200 B.Load", "200 after Show B"}));
+    EXPECT_EQ(manager.LoadedScreens(), (std::vector<std::string_view>{"B"}));
+    EXPECT_FALSE(manager.Ended());
+}
+
+TEST(ScreenManagerTimers, PeriodicTicksKeepTheGridAndMissedTicksAreNotMadeUp) {
+    static constexpr ControlDef controls[] = {{.kind = Timer, .name = "T", .Interval = 100}};
+    static constexpr ScreenDef S{.name = "S", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 150, .ClientHeight = 150, .controls = controls};
+    static constexpr std::array<const ScreenDef*, 1> table{&S};
+    std::vector<long> ticks;
+    OffscreenDesktop d;
+    ScreenManager m(d, table, [&](std::string_view, std::string_view, Event event) {
+        if (event != Event::Timer) return;
+        ticks.push_back((d.Now() - T0) / 1ms);
+        if (ticks.size() == 3) d.Spend(430ms);  // a handler busy past three more ticks
+    });
+    m.Start("S");
+    d.SetHorizon(T0 + 850ms);
+    m.RunUntilIdle();
+    // The tick due at 400 waited until 730; 500, 600 and 700 were dropped; the
+    // grid stayed on multiples of 100.
+    EXPECT_EQ(ticks, (std::vector<long>{100, 200, 300, 730, 800}));
+}
+
+TEST_F(ScreenManagerTest, ButtonClickSpaceAndEnterRaiseClick) {
+    manager.Start("B");
+    const WindowId w = Window("B");
+    // The button (10,10 50x20) lies above the label: a click in it is the button's.
+    desktop.Click(w, 12, 12);
+    RunUntil(0ms);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"0 B.Load", "0 B.Button"}));
+    EXPECT_TRUE(manager.IsLoaded("C"));
+    EXPECT_FALSE(manager.IsLoaded("B"));
+
+    RunUntil(700ms);  // C's timer unloads C and shows B afresh
+    ASSERT_TRUE(manager.IsLoaded("B"));
+    desktop.PressKey(Window("B"), Key::Space);
+    RunUntil(700ms);
+    EXPECT_TRUE(manager.IsLoaded("C"));
+    RunUntil(1400ms);
+    desktop.PressKey(Window("B"), Key::Enter);
+    RunUntil(1400ms);
+    EXPECT_TRUE(manager.IsLoaded("C"));
+    EXPECT_EQ(std::ranges::count(recorder.log, "1400 B.Button"), 1);
+}
+
+TEST_F(ScreenManagerTest, ClicksCountOnlyWhenPressedAndReleasedOverTheSameControl) {
+    manager.Start("B");
+    const WindowId w = Window("B");
+    auto post = [&](InputKind kind, int x, int y, PointerButton b = PointerButton::Left) {
+        desktop.Post({.kind = kind, .window = w, .x = x, .y = y, .button = b});
+    };
+    post(InputKind::PointerPress, 12, 12);      // on the button
+    post(InputKind::PointerMotion, 90, 90);
+    post(InputKind::PointerRelease, 90, 90);    // released off it: no click
+    post(InputKind::PointerPress, 90, 90, PointerButton::Right);
+    post(InputKind::PointerRelease, 91, 91, PointerButton::Right);  // the label takes either button
+    post(InputKind::PointerPress, 12, 12, PointerButton::Right);    // the button ignores the right one
+    post(InputKind::PointerRelease, 12, 12, PointerButton::Right);
+    post(InputKind::PointerPress, 90, 90, PointerButton::Middle);
+    post(InputKind::PointerRelease, 90, 90, PointerButton::Middle);
+    RunUntil(0ms);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"0 B.Load", "0 B.Label"}));
+}
+
+TEST_F(ScreenManagerTest, UnloadingItselfThenShowingKeepsTheProgramAlive) {
+    manager.Start("C");
+    RunUntil(700ms);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"700 C.Back", "700 B.Load"}));
+    EXPECT_FALSE(manager.Ended());
+    EXPECT_EQ(manager.LoadedScreens(), (std::vector<std::string_view>{"B"}));
+}
+
+TEST_F(ScreenManagerTest, ShowOfALoadedScreenDoesNotLoadAgainAndUnloadOfAnUnloadedOneDoesNothing) {
+    manager.Start("B");
+    const WindowId w = Window("B");
+    manager.Show("B");
+    manager.Unload("A");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"0 B.Load"}));
+    EXPECT_EQ(Window("B"), w);
+    EXPECT_EQ(desktop.Windows().size(), 1u);
+}
+
+TEST_F(ScreenManagerTest, AScreenShownAgainIsBuiltAfreshWithItsTimersFromZero) {
+    manager.Start("C");
+    RunUntil(700ms);                      // C.Back: B shown
+    desktop.Click(Window("B"), 12, 12);  // C loaded afresh at 700
+    RunUntil(1399ms);
+    EXPECT_TRUE(manager.IsLoaded("C"));
+    RunUntil(1400ms);                     // 700 ms after the new load, not on the old grid
+    EXPECT_EQ(Log().back(), "1400 B.Load");
+    EXPECT_EQ(std::ranges::count(recorder.log, "1400 C.Back"), 1);
+}
+
+TEST_F(ScreenManagerTest, ATickAndACloseRequestPendingTogetherDeliverOnlyTheFirst) {
+    // The close request arrives at 700 exactly as C's tick falls due; the tick
+    // came first, unloads C, and the request is never delivered to it.
+    manager.Start("C");
+    desktop.Post({.kind = InputKind::CloseRequest, .window = Window("C"), .time = T0 + 700ms});
+    RunUntil(700ms);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"700 C.Back", "700 B.Load"}));
+    EXPECT_TRUE(manager.IsLoaded("B"));
+    EXPECT_FALSE(manager.Ended());
+}
+
+TEST_F(ScreenManagerTest, CloseRequestUnloadsAndTheExitRuleEndsTheProgram) {
+    for (std::string_view screen : {"A", "B", "C"}) {
+        OffscreenDesktop d;
+        Recorder r;
+        ScreenManager m(d, kTable, DispatchFrom(std::span<const EventBinding<Recorder>>(kRows), r));
+        r.manager = &m;
+        r.desktop = &d;
+        m.Start(screen);
+        d.RequestClose(m.WindowOf(screen).value());
+        d.SetHorizon(T0 + 5s);
+        EXPECT_EQ(m.RunUntilIdle(), ScreenManager::StepResult::Ended) << screen;
+        EXPECT_EQ(m.ExitStatus(), 0);
+        EXPECT_TRUE(d.Windows().empty());
+        EXPECT_TRUE(m.LoadedScreens().empty());
+        EXPECT_EQ(r.log.size(), screen == "B" ? 1u : 0u) << "no handler runs after a close";
+    }
+}
+
+TEST_F(ScreenManagerTest, EndProgramInsideALoadHandlerEndsTheShowThatRanIt) {
+    manager.Start("D");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"0 D.Load"}));
+    EXPECT_TRUE(manager.Ended());
+    EXPECT_TRUE(desktop.Windows().empty());
+}
+
+TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
+    OffscreenDesktop d;
+    Recorder r;
+    static constexpr ControlDef controls[] = {
+        {.kind = Timer, .name = "Tick", .Interval = 100},
+        {.kind = CommandButton, .name = "OK", .Left = 0, .Top = 0, .Width = 300, .Height = 300},
+    };
+    static constexpr ScreenDef S{.name = "S", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 300, .ClientHeight = 300, .controls = controls};
+    static constexpr std::array<const ScreenDef*, 1> table{&S};
+    int ticks = 0;
+    bool restRan = false;
+    std::unique_ptr<ScreenManager> m;
+    m = std::make_unique<ScreenManager>(d, table, [&](std::string_view, std::string_view source, Event) {
+        if (source == "Tick") ++ticks;
+        if (source == "OK") {
+            m->EndProgram();
+            restRan = true;
+        }
+    });
+    m->Start("S");
+    d.Click(m->WindowOf("S").value(), 5, 5);
+    d.Post({.kind = InputKind::KeyPress, .window = 1, .key = Key::Enter});
+    d.SetHorizon(T0 + 1s);
+    EXPECT_EQ(m->RunUntilIdle(), ScreenManager::StepResult::Ended);
+    EXPECT_FALSE(restRan);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(d.Windows().empty());
+    EXPECT_EQ(m->ExitStatus(), 0);
+    EXPECT_EQ(m->Step(), ScreenManager::StepResult::Ended);
+}
+
+TEST(ScreenManagerFailure, AWindowThatCannotBeCreatedEndsInAMessageBox) {
+    OffscreenDesktop d;
+    Recorder r;
+    ScreenManager m(d, kTable, DispatchFrom(std::span<const EventBinding<Recorder>>(kRows), r));
+    r.manager = &m;
+    r.desktop = &d;
+    d.FailCreatingWindows(1);  // A is created, B is refused
+    m.Start("A");
+    d.SetHorizon(T0 + 1s);
+    EXPECT_EQ(m.RunUntilIdle(), ScreenManager::StepResult::Ended);
+    // The handler stopped at the failed Show: A was never unloaded by it.
+    EXPECT_EQ(r.log, (std::vector<std::string>{"200 A.Next"}));
+    ASSERT_EQ(d.Messages().size(), 1u);
+    EXPECT_NE(d.Messages()[0].find("B"), std::string::npos);
+    EXPECT_NE(m.ExitStatus(), 0);
+    EXPECT_TRUE(d.Windows().empty());
+}
+
+TEST(ScreenManagerFailure, TheStartScreenFailingEndsInAMessageBoxToo) {
+    OffscreenDesktop d;
+    ScreenManager m(d, kTable, nullptr);
+    d.FailCreatingWindows(0);
+    m.Start("A");
+    EXPECT_TRUE(m.Ended());
+    EXPECT_NE(m.ExitStatus(), 0);
+    EXPECT_EQ(d.Messages().size(), 1u);
+}
+
+TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
+    OffscreenDesktop d;
+    ScreenManager m(d, kTable, nullptr);
+    d.SetDpi(96);
+    m.Start("B");
+    m.Show("C");
+    m.Show("A");
+    const auto& b = *d.Find(m.WindowOf("B").value());
+    const auto& c = *d.Find(m.WindowOf("C").value());
+    const auto& a = *d.Find(m.WindowOf("A").value());
+    EXPECT_EQ(b.spec.frame, Frame::TitleBar);
+    EXPECT_TRUE(b.spec.closeBox && b.spec.minimiseBox && b.spec.maximiseBox);
+    EXPECT_EQ(c.spec.frame, Frame::Border);  // no caption, no control box
+    EXPECT_EQ(a.spec.frame, Frame::None);
+    EXPECT_EQ(a.spec.width, 100);
+    EXPECT_EQ(a.spec.height, 100);
+    EXPECT_EQ(b.spec.title, "B");
+    EXPECT_TRUE(a.visible && b.visible && c.visible);
+}
+
+}  // namespace
+}  // namespace vanishio
