@@ -1,0 +1,27 @@
+#pragma once
+// The program's sound: libcanberra, driven from a SoundThread. A cue's file
+// is looked for under drive C: of the user's Wine prefix; where it is not
+// there, the desktop sound theme's sound for the cue's event id plays; where
+// neither is, or there is no sound device or server, nothing sounds and
+// nothing is said.
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/sound/SoundPlayer.h"
+#include "platform/sound/SoundThread.h"
+
+namespace vanishio {
+
+class CanberraSound final : public SoundPlayer {
+public:
+    CanberraSound();  // the Wine prefix from the environment
+    explicit CanberraSound(std::optional<std::filesystem::path> winePrefix);
+
+    void Play(const SoundRequest& sound) override { thread_.Play(sound); }
+
+private:
+    SoundThread thread_;
+};
+
+}  // namespace vanishio

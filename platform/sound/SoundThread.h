@@ -1,0 +1,63 @@
+#pragma once
+// A SoundPlayer whose every dealing with the sound system happens on one
+// worker thread, so that a sound server slow to open or to answer never holds
+// up the thread that calls Play. Play only leaves the newest request for the
+// worker (a newer one replaces one not yet started) and returns.
+//
+// The worker opens its SoundOutput first thing, then for each request finds
+// the sound (the file under the Wine prefix, else the theme sound), stops
+// whatever is sounding and starts the new one. SoundOutput is the seam: the
+// program's is libcanberra (CanberraSound.h), the tests' a recorder.
+
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/sound/SoundPlayer.h"
+
+namespace vanishio {
+
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    virtual void Stop() = 0;  // cuts off the sound playing, if any
+    virtual void PlayFile(const std::filesystem::path& file) = 0;
+    virtual void PlayThemeSound(std::string_view eventId) = 0;
+};
+
+// Called on the worker; nothing means no sound system at all (silence).
+using OpenSoundOutput = std::function<std::unique_ptr<SoundOutput>()>;
+
+class SoundThread final : public SoundPlayer {
+public:
+    SoundThread(std::optional<std::filesystem::path> winePrefix, OpenSoundOutput open);
+    ~SoundThread() override;  // stops the worker; a request not yet started is dropped
+    SoundThread(const SoundThread&) = delete;
+    SoundThread& operator=(const SoundThread&) = delete;
+
+    void Play(const SoundRequest& sound) override;
+
+private:
+    struct Request {
+        std::string windowsPath;
+        std::string themeEvent;
+    };
+    void Work(std::stop_token stop);
+    void Start(SoundOutput& output, const Request& request) const;
+
+    const std::optional<std::filesystem::path> winePrefix_;
+    const OpenSoundOutput open_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::optional<Request> pending_;
+    std::jthread worker_;  // last: it starts once everything above exists, and is joined first
+};
+
+}  // namespace vanishio
