@@ -21,7 +21,8 @@ struct IconImage {
 Expected<std::vector<IconImage>> DecodeIcon(std::span<const std::uint8_t> data);
 
 // The index of the image whose size is nearest `wanted` pixels square
-// (the larger one on a tie); `images` must not be empty.
+// (the larger one on a tie, the deeper one between equal sizes); `images`
+// must not be empty.
 std::size_t NearestIconImage(const std::vector<IconImage>& images, int wanted);
 
 }  // namespace vanishio
