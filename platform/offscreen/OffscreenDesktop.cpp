@@ -27,7 +27,7 @@ WindowId OffscreenDesktop::CreateWindow(const WindowSpec& spec) {
     w.x = (screenWidth_ - outerWidth) / 2;
     w.y = (screenHeight_ - outerHeight) / 2;
     windows_.emplace(id, std::move(w));
-    log_.push_back({now_, Op::Create, id, spec.title});
+    log_.push_back({now_, Op::Create, id, spec.title, spec.width, spec.height});
     return id;
 }
 

@@ -39,6 +39,8 @@ public:
         Op op;
         WindowId window;
         std::string title;  // the window's title (Message: the text)
+        int width = 0;      // the window's client size
+        int height = 0;
     };
 
     explicit OffscreenDesktop(int screenWidth = 1024, int screenHeight = 768);
