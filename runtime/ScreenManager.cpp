@@ -31,6 +31,7 @@ struct ScreenManager::Instance {
     const ScreenDef& def;
     WindowId window = 0;
     int width = 0, height = 0;                 // client pixels
+    int dpi = kStandardDpi;                    // the density it was laid out at
     std::vector<DecodedPicture> pictures;      // owned; PlacedControl points into it
     std::vector<PlacedControl> controls;       // labels, images, button; list order
     std::vector<Timer> timers;
@@ -127,6 +128,7 @@ const Bitmap* ScreenManager::RenderedImage(std::string_view screen) const {
 std::unique_ptr<ScreenManager::Instance> ScreenManager::Load(const ScreenDef& def) {
     const int dpi = desktop_.Dpi();
     auto instance = std::make_unique<Instance>(def);
+    instance->dpi = dpi;
     instance->width = TwipsToPixels(def.ClientWidth, dpi);
     instance->height = TwipsToPixels(def.ClientHeight, dpi);
 
@@ -288,7 +290,7 @@ void ScreenManager::Redraw(Instance& instance, bool always) {
     instance.look = look;
     const SystemColours colours = desktop_.Colours();
     instance.image = renderer_->Render({instance.def, instance.width, instance.height, instance.controls, colours,
-                                        desktop_.Dpi(), instance.look});
+                                        instance.dpi, instance.look});
     desktop_.Present(instance.window, instance.image);
 }
 
