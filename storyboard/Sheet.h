@@ -1,0 +1,19 @@
+#pragma once
+// The storyboard as one picture: every screen of a run framed as the
+// standard desktop frames it, with its time, and under them a time line with
+// the screens above it and the sound cues below.
+
+#include <optional>
+#include <string>
+
+#include "platform/Expected.h"
+#include "storyboard/Storyboard.h"
+
+namespace vanishio::storyboard {
+
+Bitmap DrawSheet(const Story& run, const std::string& title);
+
+// Writes `sheet` as a PNG file; the error says why not.
+std::optional<Error> WritePng(const Bitmap& sheet, const std::string& path);
+
+}  // namespace vanishio::storyboard
