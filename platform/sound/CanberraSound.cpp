@@ -3,10 +3,17 @@
 // would mix them otherwise). A file is played by its name alone, with no
 // event id: libcanberra looks an event id up in the theme in preference to
 // the file, so giving both would play the theme sound.
+//
+// On a machine with no sound card at all, ALSA writes its complaints to
+// stderr on every cue; where its header is at hand those are turned off, as
+// a cue that cannot sound says nothing.
 
 #include "platform/sound/CanberraSound.h"
 
 #include <canberra.h>
+#ifdef VANISHIO_QUIET_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +39,9 @@ public:
     explicit CanberraOutput(ContextPtr context) : context_(std::move(context)) {}
 
     static std::unique_ptr<SoundOutput> Open() {
+#ifdef VANISHIO_QUIET_ALSA
+        snd_lib_error_set_handler(&SayNothing);
+#endif
         ca_context* raw = nullptr;
         if (ca_context_create(&raw) != CA_SUCCESS || !raw) return nullptr;
         ContextPtr context(raw);
@@ -55,6 +65,9 @@ public:
     }
 
 private:
+#ifdef VANISHIO_QUIET_ALSA
+    static void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+#endif
     ContextPtr context_;
 };
 
