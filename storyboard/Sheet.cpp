@@ -219,6 +219,13 @@ void Timeline(cairo_t* cr, const Story& run, double top) {
         if (major) Text(cr, x - 6, axisY + 16, std::to_string(s) + " s", kInk, 10);
     }
 
+    // Lines first, then the labels on a patch of paper, so that a line never
+    // runs through a label.
+    struct Label {
+        double x, baseline, width;
+        const Beat* beat;
+    };
+    std::vector<Label> labels;
     double lastEnd[2][2] = {{-1e9, -1e9}, {-1e9, -1e9}};  // [below][row]: where the last label ended
     for (const Beat& b : run.beats) {
         if (b.kind == Beat::Kind::End || b.kind == Beat::Kind::Message) continue;
@@ -227,9 +234,8 @@ void Timeline(cairo_t* cr, const Story& run, double top) {
         const double width = TextWidth(cr, b.what, 10);
         const int row = x - 2 < lastEnd[cue][0] ? 1 : 0;
         lastEnd[cue][row] = x + width + 6;
-        const std::uint32_t ink = cue ? kCueInk : kInk;
         const double reach = 10 + row * 14;
-        SetColour(cr, ink);
+        SetColour(cr, cue ? kCueInk : kInk);
         cairo_move_to(cr, x, axisY);
         cairo_line_to(cr, x, cue ? axisY + 18 + reach : axisY - reach);
         cairo_stroke(cr);
@@ -237,7 +243,12 @@ void Timeline(cairo_t* cr, const Story& run, double top) {
             cairo_arc(cr, x, axisY, 3, 0, 2 * M_PI);
             cairo_fill(cr);
         }
-        Text(cr, x + 2, cue ? axisY + 28 + reach : axisY - reach - 2, b.what, ink, 10);
+        labels.push_back({x + 2, cue ? axisY + 28 + reach : axisY - reach - 2, width, &b});
+    }
+    for (const Label& l : labels) {
+        const bool cue = l.beat->kind == Beat::Kind::Cue;
+        FillRect(cr, l.x - 1, l.baseline - 10, l.width + 2, 13, kPaper);
+        Text(cr, l.x, l.baseline, l.beat->what, cue ? kCueInk : kInk, 10);
     }
     Text(cr, kMargin, top + 12, "screens shown", kInk, 10, true);
     Text(cr, kMargin, top + kTimelineHeight - 8, "sound cues", kCueInk, 10, true);
