@@ -1,1 +1,579 @@
-// placeholder
+// The X11 desktop. Each screen is a plain managed top-level window: the
+// window manager draws the frame (chosen through _MOTIF_WM_HINTS), the
+// client area is fixed at the screen's size, and the whole window, frame
+// included, is centred on the X screen. Start at CreateWindow and Wait.
+//
+// Why things are as they are:
+// - Content: the runtime hands over a finished bitmap; it goes into a server
+//   pixmap that becomes the window's background, so the server answers every
+//   Expose itself and the program is never woken to repaint.
+// - Centring: the frame's size is asked for before mapping
+//   (_NET_REQUEST_FRAME_EXTENTS, waited for briefly), and the window is moved
+//   again if the frame it really gets (_NET_FRAME_EXTENTS) differs.
+// - Activation: raising alone does not activate under some window managers,
+//   so ShowWindow also sends _NET_ACTIVE_WINDOW with a fresh server time,
+//   and each window carries that time in _NET_WM_USER_TIME so focus-stealing
+//   prevention lets a timer-driven screen take the keyboard. Without a
+//   window manager the program sets the input focus itself.
+// - Time: Wait blocks in poll() on the X connection and a timerfd armed with
+//   the absolute deadline on CLOCK_MONOTONIC (steady_clock's clock); there is
+//   no other wake-up.
+// - Errors: Xlib's error handler is per process; it finds the desktop's
+//   ErrorTrap through an XContext on the display and records the first error
+//   of the requests made while the trap is armed (window creation). Other
+//   protocol errors (a window the window manager has just destroyed) are
+//   harmless and ignored. A lost connection ends the program at once.
+// - Visual: the default visual when it is TrueColor with 8-bit channels
+//   (depth 24 or 32); otherwise a 24-bit TrueColor visual with a colormap of
+//   its own; a display with neither is refused with one clear message.
+// - Resources: Xft.dpi and Vanishio.systemColour<N> (#RRGGBB), read from the
+//   root window's RESOURCE_MANAGER; see DesktopResources.h. A change of that
+//   property is reported as SchemeChanged.
+
+#include "platform/x11/X11Connection.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vanishio {
+
+namespace {
+
+constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
+                               KeyReleaseMask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask;
+constexpr Milliseconds kFrameExtentsWait{200};
+
+XContext TrapContext() {
+    static const XContext context = XUniqueContext();
+    return context;
+}
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
+    XPointer data = nullptr;
+    if (XFindContext(display, DefaultRootWindow(display), TrapContext(), &data) != 0 || !data) return 0;
+    auto* trap = reinterpret_cast<X11Desktop::ErrorTrap*>(data);
+    if (trap->armed && !trap->error && error->serial >= trap->firstSerial) {
+        char text[256] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        trap->error = std::string(text) + " (request " + std::to_string(error->request_code) + ")";
+    }
+    return 0;
+}
+
+int OnConnectionLost(Display*) {
+    static constexpr char kMessage[] = "vanishio: lost the connection to the X display\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    std::_Exit(1);
+}
+
+// Records the first protocol error of the requests made while it lives.
+class TrapScope {
+public:
+    TrapScope(X11Desktop::ErrorTrap& trap, Display* display) : trap_(trap), display_(display) {
+        trap_.armed = true;
+        trap_.error.reset();
+        trap_.firstSerial = NextRequest(display);
+    }
+    ~TrapScope() { trap_.armed = false; }
+    TrapScope(const TrapScope&) = delete;
+    TrapScope& operator=(const TrapScope&) = delete;
+
+    std::optional<std::string> Sync() {
+        XSync(display_, False);
+        return trap_.error;
+    }
+
+private:
+    X11Desktop::ErrorTrap& trap_;
+    Display* display_;
+};
+
+struct XFreeDeleter {
+    void operator()(void* p) const {
+        if (p) XFree(p);
+    }
+};
+
+// A property's value as 32-bit items (longs on the client side).
+std::vector<unsigned long> ReadCardinals(Display* display, ::Window window, Atom property, Atom type, long count) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, count, False, type, &actualType, &actualFormat, &items,
+                           &after, &raw) != Success)
+        return {};
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
+    if (actualType != type || actualFormat != 32 || !raw) return {};
+    const auto* values = reinterpret_cast<const unsigned long*>(raw);
+    return {values, values + items};
+}
+
+std::string ReadString(Display* display, ::Window window, Atom property) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, AnyPropertyType, &actualType,
+                           &actualFormat, &items, &after, &raw) != Success)
+        return {};
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
+    if (actualFormat != 8 || !raw) return {};
+    return {reinterpret_cast<const char*>(raw), items};
+}
+
+void SetCardinals(Display* display, ::Window window, Atom property, Atom type, const std::vector<unsigned long>& v) {
+    XChangeProperty(display, window, property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(v.data()), static_cast<int>(v.size()));
+}
+
+void SetText(Display* display, ::Window window, Atom property, Atom type, const std::string& text) {
+    XChangeProperty(display, window, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+void SendToRoot(Display* display, ::Window root, ::Window window, Atom type, std::array<long, 5> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+PointerButton ButtonOf(unsigned int button) {
+    switch (button) {
+    case Button1: return PointerButton::Left;
+    case Button2: return PointerButton::Middle;
+    case Button3: return PointerButton::Right;
+    default: return PointerButton::Other;
+    }
+}
+
+Key KeyOf(XKeyEvent& event) {
+    switch (XLookupKeysym(&event, 0)) {
+    case XK_space: return Key::Space;
+    case XK_Return:
+    case XK_KP_Enter: return Key::Enter;
+    default: return Key::Other;
+    }
+}
+
+timespec ToTimespec(TimePoint t) {
+    const auto since = t.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
+    timespec ts{static_cast<time_t>(seconds.count()), static_cast<long>(nanos.count())};
+    if (ts.tv_sec <= 0 && ts.tv_nsec <= 0) ts = {0, 1};  // zero would disarm the timer
+    return ts;
+}
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// ---- Connection -------------------------------------------------------------
+
+X11Desktop::X11Desktop(const char* displayName) : x_(std::make_unique<Connection>()) {
+    x_->display.reset(XOpenDisplay(displayName));
+    if (!x_->display) {
+        const char* name = displayName ? displayName : std::getenv("DISPLAY");
+        throw PlatformError(name && *name ? "cannot open the X display \"" + std::string(name) + "\""
+                                          : std::string("cannot open the X display (DISPLAY is not set)"));
+    }
+    Connection& x = *x_;
+    Display* d = x.d();
+    XSetIOErrorHandler(OnConnectionLost);
+    XSetErrorHandler(OnProtocolError);
+    x.screen = DefaultScreen(d);
+    x.root = RootWindow(d, x.screen);
+    XSaveContext(d, x.root, TrapContext(), reinterpret_cast<XPointer>(&x.trap));
+    x.atoms = std::make_unique<Connection::Atoms>(d);
+
+    x.visual = DefaultVisual(d, x.screen);
+    x.depth = DefaultDepth(d, x.screen);
+    x.colormap = DefaultColormap(d, x.screen);
+    std::optional<x11::PixelLayout> layout;
+    if (x.visual->c_class == TrueColor && (x.depth == 24 || x.depth == 32))
+        layout = x11::LayoutForMasks(x.visual->red_mask, x.visual->green_mask, x.visual->blue_mask);
+    if (!layout) {
+        XVisualInfo info{};
+        if (XMatchVisualInfo(d, x.screen, 24, TrueColor, &info))
+            layout = x11::LayoutForMasks(info.red_mask, info.green_mask, info.blue_mask);
+        if (!layout) throw PlatformError("the X display offers no 24-bit true-colour visual");
+        x.visual = info.visual;
+        x.depth = 24;
+        x.colormap = XCreateColormap(d, x.root, x.visual, AllocNone);
+        x.ownColormap = true;
+    }
+    x.layout = *layout;
+
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(d, True, &detectable);
+
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    x.leader = XCreateWindow(d, x.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
+    XSelectInput(d, x.root, PropertyChangeMask);
+
+    timer_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (timer_.get() < 0) throw PlatformError(std::string("cannot create a timer: ") + std::strerror(errno));
+
+    if (const char* resources = XResourceManagerString(d)) resources_ = x11::ParseDesktopResources(resources);
+}
+
+X11Desktop::~X11Desktop() {
+    if (!x_->display) return;
+    Display* d = x_->d();
+    for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
+    if (x_->leader) XDestroyWindow(d, x_->leader);
+    if (x_->ownColormap) XFreeColormap(d, x_->colormap);
+    XSync(d, False);
+    XDeleteContext(d, x_->root, TrapContext());
+}
+
+unsigned long X11Desktop::NativeWindow(WindowId window) const {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second.xid;
+}
+
+std::pair<WindowId, X11Desktop::WindowState*> X11Desktop::FindByXid(Xid xid) {
+    for (auto& [id, window] : windows_)
+        if (window.xid == xid) return {id, &window};
+    return {0, nullptr};
+}
+
+bool X11Desktop::HasWindowManager() {
+    Display* d = x_->d();
+    const auto check = ReadCardinals(d, x_->root, x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
+    if (check.empty()) return false;
+    // A window manager that died leaves the property behind; its check
+    // window is gone then.
+    TrapScope scope(x_->trap, d);
+    const auto self = ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
+    return !scope.Sync() && !self.empty() && self[0] == check[0];
+}
+
+unsigned long X11Desktop::ServerTime() {
+    Display* d = x_->d();
+    XChangeProperty(d, x_->leader, x_->atoms->VANISHIO_TIMESTAMP, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent event;
+    XWindowEvent(d, x_->leader, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+void X11Desktop::ReloadResources() {
+    resources_ = x11::ParseDesktopResources(ReadString(x_->d(), x_->root, x_->atoms->RESOURCE_MANAGER));
+}
+
+// ---- Windows ----------------------------------------------------------------
+
+WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
+    if (spec.width <= 0 || spec.height <= 0 || spec.width > 32767 || spec.height > 32767)
+        throw PlatformError("a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                            " pixels cannot be created");
+    Display* d = x_->d();
+    const Connection::Atoms& a = *x_->atoms;
+
+    WindowState state;
+    state.width = spec.width;
+    state.height = spec.height;
+    state.centred = spec.centred;
+    {
+        TrapScope scope(x_->trap, d);
+        XSetWindowAttributes attrs{};
+        attrs.background_pixel = 0;
+        attrs.border_pixel = 0;
+        attrs.colormap = x_->colormap;
+        attrs.event_mask = kWindowEvents;
+        state.xid = XCreateWindow(d, x_->root, 0, 0, static_cast<unsigned>(spec.width),
+                                  static_cast<unsigned>(spec.height), 0, x_->depth, InputOutput, x_->visual,
+                                  CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attrs);
+
+        SetText(d, state.xid, XA_WM_NAME, XA_STRING, spec.title);
+        SetText(d, state.xid, a._NET_WM_NAME, a.UTF8_STRING, spec.title);
+        SetText(d, state.xid, XA_WM_CLASS, XA_STRING, std::string("vanishio\0Vanishio\0", 18));
+
+        XWMHints wmHints{};
+        wmHints.flags = InputHint | StateHint | WindowGroupHint;
+        wmHints.input = True;
+        wmHints.initial_state = NormalState;
+        wmHints.window_group = x_->leader;
+        XSetWMHints(d, state.xid, &wmHints);
+
+        Atom protocols[] = {a.WM_DELETE_WINDOW, a._NET_WM_PING};
+        XSetWMProtocols(d, state.xid, protocols, 2);
+        SetCardinals(d, state.xid, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
+        SetCardinals(d, state.xid, a._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(::getpid())});
+
+        const x11::MotifHints motif = x11::MotifHintsFor(spec);
+        SetCardinals(d, state.xid, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS,
+                     {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
+                      motif.status});
+        if (!spec.icons.empty()) SetCardinals(d, state.xid, a._NET_WM_ICON, XA_CARDINAL, x11::NetWmIcon(spec.icons));
+
+        if (auto error = scope.Sync()) {
+            XDestroyWindow(d, state.xid);
+            XFlush(d);
+            throw PlatformError("the X server refused to create the window: " + *error);
+        }
+    }
+
+    const bool managed = HasWindowManager();
+    x11::FrameExtents frame;
+    if (managed) frame = RequestFrameExtents(state.xid).value_or(x11::FrameExtents{});
+    state.placedWith = frame;
+    const x11::Point at = spec.centred ? x11::CentredOrigin(DisplayWidth(d, x_->screen), DisplayHeight(d, x_->screen),
+                                                            spec.width, spec.height, frame)
+                                       : x11::Point{};
+    XMoveWindow(d, state.xid, at.x, at.y);
+
+    XSizeHints sizeHints{};
+    sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    sizeHints.x = at.x;
+    sizeHints.y = at.y;
+    sizeHints.width = sizeHints.min_width = sizeHints.max_width = spec.width;
+    sizeHints.height = sizeHints.min_height = sizeHints.max_height = spec.height;
+    sizeHints.win_gravity = NorthWestGravity;
+    XSetWMNormalHints(d, state.xid, &sizeHints);
+    XFlush(d);
+
+    const WindowId id = nextId_++;
+    windows_.emplace(id, state);
+    return id;
+}
+
+std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
+    const auto v = ReadCardinals(x_->d(), xid, x_->atoms->_NET_FRAME_EXTENTS, XA_CARDINAL, 4);
+    if (v.size() != 4) return std::nullopt;
+    return x11::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                             static_cast<int>(v[3])};
+}
+
+std::optional<x11::FrameExtents> X11Desktop::RequestFrameExtents(Xid xid) {
+    Display* d = x_->d();
+    SendToRoot(d, x_->root, xid, x_->atoms->_NET_REQUEST_FRAME_EXTENTS, {});
+    XFlush(d);
+    struct Match {
+        ::Window window;
+        Atom property;
+    } match{xid, x_->atoms->_NET_FRAME_EXTENTS};
+    auto isExtentsNotify = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* m = reinterpret_cast<const Match*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == m->window && e->xproperty.atom == m->property;
+    };
+    const TimePoint until = Now() + kFrameExtentsWait;
+    for (;;) {
+        XEvent event;
+        if (XCheckIfEvent(d, &event, isExtentsNotify, reinterpret_cast<XPointer>(&match))) break;
+        const auto left = std::chrono::ceil<Milliseconds>(until - Now()).count();
+        if (left <= 0) break;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+    }
+    return ReadFrameExtents(xid);
+}
+
+void X11Desktop::Centre(WindowState& window, x11::FrameExtents frame) {
+    Display* d = x_->d();
+    window.placedWith = frame;
+    const x11::Point at =
+        x11::CentredOrigin(DisplayWidth(d, x_->screen), DisplayHeight(d, x_->screen), window.width, window.height, frame);
+    XMoveWindow(d, window.xid, at.x, at.y);
+    XFlush(d);
+}
+
+void X11Desktop::ShowWindow(WindowId window) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    WindowState& state = it->second;
+    Display* d = x_->d();
+    const ::Time now = ServerTime();
+    SetCardinals(d, state.xid, x_->atoms->_NET_WM_USER_TIME, XA_CARDINAL, {now});
+    if (!state.shown) {
+        XMapRaised(d, state.xid);
+        state.shown = true;
+    } else {
+        XRaiseWindow(d, state.xid);
+    }
+    if (HasWindowManager()) {
+        SendToRoot(d, x_->root, state.xid, x_->atoms->_NET_ACTIVE_WINDOW, {1, static_cast<long>(now), 0});
+    } else {
+        // Unmanaged, the map is done by the time the server reads this.
+        XSetInputFocus(d, state.xid, RevertToParent, now);
+    }
+    XFlush(d);
+}
+
+void X11Desktop::Present(WindowId window, const Bitmap& image) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || image.width <= 0 || image.height <= 0) return;
+    Display* d = x_->d();
+    const ::Window xid = it->second.xid;
+
+    std::vector<std::uint32_t> converted;
+    const std::uint32_t* pixels = image.pixels.data();
+    if (!x_->layout.IsNative()) {
+        converted = x11::ToVisualPixels(image, x_->layout);
+        pixels = converted.data();
+    }
+    const auto width = static_cast<unsigned>(image.width), height = static_cast<unsigned>(image.height);
+    XImage* ximage = XCreateImage(d, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
+                                  reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels)), width, height, 32,
+                                  image.width * 4);
+    if (!ximage) return;
+    ximage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    const Pixmap pixmap = XCreatePixmap(d, xid, width, height, static_cast<unsigned>(x_->depth));
+    const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XPutImage(d, pixmap, gc, ximage, 0, 0, 0, 0, width, height);
+    ximage->data = nullptr;  // the bitmap owns the pixels
+    XDestroyImage(ximage);
+    XFreeGC(d, gc);
+    // The window keeps the pixmap as long as it is its background.
+    XSetWindowBackgroundPixmap(d, xid, pixmap);
+    XFreePixmap(d, pixmap);
+    XClearWindow(d, xid);
+    XFlush(d);
+}
+
+void X11Desktop::DestroyWindow(WindowId window) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    XDestroyWindow(x_->d(), it->second.xid);
+    XFlush(x_->d());
+    windows_.erase(it);
+}
+
+// ---- Input ------------------------------------------------------------------
+
+Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
+    Display* d = x_->d();
+    for (;;) {
+        while (XEventsQueued(d, QueuedAfterFlush) > 0) {
+            Event event;
+            XNextEvent(d, &event.x);
+            if (std::optional<InputEvent> input = Translate(event)) return *input;
+        }
+        if (deadline && Now() >= *deadline) return DeadlineReached{};
+
+        itimerspec when{};
+        if (deadline) when.it_value = ToTimespec(*deadline);
+        timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME, &when, nullptr);
+
+        pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {timer_.get(), POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            throw PlatformError(std::string("waiting for input failed: ") + std::strerror(errno));
+        if (fds[1].revents & POLLIN) {
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] const auto read = ::read(timer_.get(), &expirations, sizeof expirations);
+        }
+    }
+}
+
+std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
+    XEvent& event = wrapped.x;
+    Display* d = x_->d();
+    const Connection::Atoms& a = *x_->atoms;
+
+    if (event.type == PropertyNotify && event.xproperty.window == x_->root) {
+        if (event.xproperty.atom != a.RESOURCE_MANAGER) return std::nullopt;
+        ReloadResources();
+        return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
+    }
+
+    const auto [id, window] = FindByXid(event.xany.window);
+    if (!window) return std::nullopt;  // gone, or not ours
+    InputEvent input{.window = id, .time = Now()};
+
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        input.kind = event.type == ButtonPress ? InputKind::PointerPress : InputKind::PointerRelease;
+        input.x = event.xbutton.x;
+        input.y = event.xbutton.y;
+        input.button = ButtonOf(event.xbutton.button);
+        return input;
+    case MotionNotify:
+        input.kind = InputKind::PointerMotion;
+        input.x = event.xmotion.x;
+        input.y = event.xmotion.y;
+        return input;
+    case KeyPress:
+        input.kind = x11::kKeyPressInput;
+        input.key = KeyOf(event.xkey);
+        if (input.key == Key::Space) {
+            if (spaceDown_) return std::nullopt;  // auto-repeat while held
+            spaceDown_ = true;
+        }
+        return input;
+    case KeyRelease: {
+        input.kind = x11::kKeyReleaseInput;
+        input.key = KeyOf(event.xkey);
+        // Without detectable auto-repeat the server sends a release and a
+        // press with the same time for every repeat: neither is real.
+        if (XEventsQueued(d, QueuedAfterReading) > 0) {
+            XEvent next;
+            XPeekEvent(d, &next);
+            if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time &&
+                next.xkey.window == event.xkey.window) {
+                XNextEvent(d, &next);
+                return std::nullopt;
+            }
+        }
+        if (input.key == Key::Space) spaceDown_ = false;
+        return input;
+    }
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.mode != NotifyNormal && event.xfocus.mode != NotifyWhileGrabbed) return std::nullopt;
+        if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) return std::nullopt;
+        input.kind = event.type == FocusIn ? x11::kFocusInInput : x11::kFocusOutInput;
+        if (event.type == FocusOut) spaceDown_ = false;
+        return input;
+    case ClientMessage:
+        if (event.xclient.message_type != a.WM_PROTOCOLS || event.xclient.format != 32) return std::nullopt;
+        if (static_cast<Atom>(event.xclient.data.l[0]) == a.WM_DELETE_WINDOW) {
+            input.kind = InputKind::CloseRequest;
+            return input;
+        }
+        if (static_cast<Atom>(event.xclient.data.l[0]) == a._NET_WM_PING) {
+            XEvent reply = event;
+            reply.xclient.window = x_->root;
+            XSendEvent(d, x_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+            XFlush(d);
+        }
+        return std::nullopt;
+    case PropertyNotify:
+        if (event.xproperty.atom == a._NET_FRAME_EXTENTS && window->centred)
+            if (auto frame = ReadFrameExtents(window->xid); frame && *frame != window->placedWith)
+                Centre(*window, *frame);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace vanishio

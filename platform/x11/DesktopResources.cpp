@@ -1,0 +1,66 @@
+#include "platform/x11/DesktopResources.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vanishio::x11 {
+
+namespace {
+
+struct DatabaseCloser {
+    void operator()(_XrmHashBucketRec* db) const { XrmDestroyDatabase(db); }
+};
+using Database = std::unique_ptr<_XrmHashBucketRec, DatabaseCloser>;
+
+std::optional<std::string> Lookup(XrmDatabase db, const std::string& name, const std::string& cls) {
+    char* type = nullptr;
+    XrmValue value{};
+    if (!XrmGetResource(db, name.c_str(), cls.c_str(), &type, &value) || !value.addr) return std::nullopt;
+    return std::string(value.addr);
+}
+
+std::optional<int> ParseDpi(const std::string& text) {
+    char* end = nullptr;
+    const double dpi = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(dpi) || dpi < 1 || dpi > 10000) return std::nullopt;
+    return static_cast<int>(std::lround(dpi));
+}
+
+std::optional<std::uint32_t> ParseColour(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    std::uint32_t rgb = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+    if (ec != std::errc{} || ptr != text.data() + 7) return std::nullopt;
+    return rgb;
+}
+
+}  // namespace
+
+DesktopResources ParseDesktopResources(std::string_view resourceManager) {
+    DesktopResources result;
+    if (resourceManager.empty()) return result;
+    XrmInitialize();
+    const std::string text(resourceManager);
+    Database db(XrmGetStringDatabase(text.c_str()));
+    if (!db) return result;
+
+    if (auto dpi = Lookup(db.get(), "Xft.dpi", "Xft.Dpi"))
+        if (auto parsed = ParseDpi(*dpi)) result.dpi = *parsed;
+    for (int i = 0; i < kSystemColourCount; ++i) {
+        const std::string index = std::to_string(i);
+        if (auto value = Lookup(db.get(), "Vanishio.systemColour" + index, "Vanishio.SystemColour" + index))
+            if (auto rgb = ParseColour(*value)) result.colours.rgb[i] = *rgb;
+    }
+    return result;
+}
+
+}  // namespace vanishio::x11

@@ -1,0 +1,104 @@
+#include "platform/x11/WindowHints.h"
+
+#include <algorithm>
+
+namespace vanishio::x11 {
+
+MotifHints MotifHintsFor(const WindowSpec& spec) {
+    MotifHints hints;
+    switch (spec.frame) {
+    case Frame::None:
+        break;
+    case Frame::Border:
+        hints.decorations = MotifHints::kDecorBorder;
+        break;
+    case Frame::TitleBar:
+        hints.decorations = MotifHints::kDecorBorder | MotifHints::kDecorTitle;
+        hints.functions = MotifHints::kFuncMove;
+        if (spec.closeBox) {
+            hints.decorations |= MotifHints::kDecorMenu;
+            hints.functions |= MotifHints::kFuncClose;
+            if (spec.minimiseBox) {
+                hints.decorations |= MotifHints::kDecorMinimise;
+                hints.functions |= MotifHints::kFuncMinimise;
+            }
+            if (spec.maximiseBox) {
+                hints.decorations |= MotifHints::kDecorMaximise;
+                hints.functions |= MotifHints::kFuncMaximise;
+            }
+        }
+        break;
+    }
+    return hints;
+}
+
+std::vector<unsigned long> NetWmIcon(std::span<const Bitmap> images) {
+    std::vector<unsigned long> data;
+    for (const Bitmap& image : images) {
+        data.push_back(static_cast<unsigned long>(image.width));
+        data.push_back(static_cast<unsigned long>(image.height));
+        for (std::uint32_t p : image.pixels) {
+            const std::uint32_t a = p >> 24;
+            auto straight = [a](std::uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            const std::uint32_t r = straight((p >> 16) & 0xFF), g = straight((p >> 8) & 0xFF), b = straight(p & 0xFF);
+            data.push_back((a << 24) | (r << 16) | (g << 8) | b);
+        }
+    }
+    return data;
+}
+
+Point CentredOrigin(int screenWidth, int screenHeight, int clientWidth, int clientHeight, FrameExtents frame) {
+    const int outerWidth = clientWidth + frame.left + frame.right;
+    const int outerHeight = clientHeight + frame.top + frame.bottom;
+    return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2};
+}
+
+std::optional<PixelLayout> LayoutForMasks(unsigned long red, unsigned long green, unsigned long blue) {
+    auto shiftOf = [](unsigned long mask) -> std::optional<int> {
+        for (int shift = 0; shift <= 24; ++shift)
+            if (mask == (0xFFul << shift)) return shift;
+        return std::nullopt;
+    };
+    const auto r = shiftOf(red), g = shiftOf(green), b = shiftOf(blue);
+    if (!r || !g || !b) return std::nullopt;
+    return PixelLayout{*r, *g, *b};
+}
+
+std::vector<std::uint32_t> ToVisualPixels(const Bitmap& image, PixelLayout layout) {
+    std::vector<std::uint32_t> out(image.pixels.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint32_t p = image.pixels[i];
+        out[i] = (((p >> 16) & 0xFF) << layout.redShift) | (((p >> 8) & 0xFF) << layout.greenShift) |
+                 ((p & 0xFF) << layout.blueShift);
+    }
+    return out;
+}
+
+std::vector<std::string> WrapText(std::string_view text, int maxWidth,
+                                  const std::function<int(std::string_view)>& measure) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view paragraph = text.substr(start, end - start);
+        std::string line;
+        std::size_t pos = 0;
+        while (pos < paragraph.size()) {
+            const std::size_t wordEnd = std::min(paragraph.find(' ', pos), paragraph.size());
+            const std::string_view word = paragraph.substr(pos, wordEnd - pos);
+            const std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+            if (!line.empty() && measure(candidate) > maxWidth) {
+                lines.push_back(std::move(line));
+                line = std::string(word);
+            } else {
+                line = candidate;
+            }
+            pos = wordEnd + 1;
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace vanishio::x11

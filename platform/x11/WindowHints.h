@@ -1,0 +1,77 @@
+#pragma once
+// What the X11 backend tells the window manager and the X server, worked out
+// without a display so it can be tested on its own: the Motif frame hints for
+// each kind of frame, the _NET_WM_ICON data, where a centred window goes, how
+// a bitmap's pixels map onto the visual, and how a message is word-wrapped.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Desktop.h"
+
+namespace vanishio::x11 {
+
+// The window manager's frame around a client area, as _NET_FRAME_EXTENTS
+// gives it.
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};
+
+// _MOTIF_WM_HINTS: five 32-bit fields.
+struct MotifHints {
+    static constexpr unsigned long kFunctions = 1, kDecorations = 2;
+    static constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimise = 8, kFuncMaximise = 16,
+                                   kFuncClose = 32;
+    static constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimise = 32,
+                                   kDecorMaximise = 64;
+
+    unsigned long flags = kFunctions | kDecorations;
+    unsigned long functions = 0;
+    unsigned long decorations = 0;
+    long inputMode = 0;
+    unsigned long status = 0;
+    bool operator==(const MotifHints&) const = default;
+};
+
+MotifHints MotifHintsFor(const WindowSpec& spec);
+
+// _NET_WM_ICON: for each image its width, height and then its pixels as
+// straight (not premultiplied) ARGB, one per element.
+std::vector<unsigned long> NetWmIcon(std::span<const Bitmap> images);
+
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// The outer top-left corner that centres a client area of the given size,
+// with `frame` around it, on a screen of the given size.
+Point CentredOrigin(int screenWidth, int screenHeight, int clientWidth, int clientHeight, FrameExtents frame);
+
+// Where the 8-bit channels sit in a TrueColor pixel of the visual.
+struct PixelLayout {
+    int redShift = 16, greenShift = 8, blueShift = 0;
+    bool IsNative() const { return redShift == 16 && greenShift == 8 && blueShift == 0; }
+    bool operator==(const PixelLayout&) const = default;
+};
+
+// The layout for a visual's channel masks; none unless each is 8 bits wide.
+std::optional<PixelLayout> LayoutForMasks(unsigned long red, unsigned long green, unsigned long blue);
+
+// An opaque rendering's pixels in the visual's layout (premultiplied ARGB
+// over black is the colour itself, so alpha is dropped).
+std::vector<std::uint32_t> ToVisualPixels(const Bitmap& image, PixelLayout layout);
+
+// Breaks `text` into lines no wider than `maxWidth` at spaces (a word wider
+// than the line stands alone); a newline always breaks.
+std::vector<std::string> WrapText(std::string_view text, int maxWidth,
+                                  const std::function<int(std::string_view)>& measure);
+
+}  // namespace vanishio::x11

@@ -1,0 +1,80 @@
+#pragma once
+// The Xlib side of X11Desktop, for its own sources only. Include this first
+// of all X headers: the names of Desktop.h that Xlib's macros would swallow
+// are given other spellings here before Xlib is read.
+
+#include "platform/x11/X11Desktop.h"
+
+namespace vanishio::x11 {
+inline constexpr Frame kNoFrame = Frame::None;
+inline constexpr InputKind kKeyPressInput = InputKind::KeyPress;
+inline constexpr InputKind kKeyReleaseInput = InputKind::KeyRelease;
+inline constexpr InputKind kFocusInInput = InputKind::FocusIn;
+inline constexpr InputKind kFocusOutInput = InputKind::FocusOut;
+}  // namespace vanishio::x11
+
+#include <X11/Xlib.h>
+
+#include <array>
+
+namespace vanishio {
+
+struct X11Desktop::ErrorTrap {
+    bool armed = false;
+    unsigned long firstSerial = 0;
+    std::optional<std::string> error;
+};
+
+struct X11Desktop::Event {
+    XEvent x;
+};
+
+struct X11Desktop::Connection {
+    struct DisplayCloser {
+        void operator()(Display* display) const { XCloseDisplay(display); }
+    };
+
+    // The atoms the backend speaks, interned in one round trip.
+    struct Atoms {
+        Atom WM_PROTOCOLS, WM_DELETE_WINDOW, _NET_WM_PING, _NET_WM_NAME, UTF8_STRING, _NET_WM_ICON,
+            _NET_WM_WINDOW_TYPE, _NET_WM_WINDOW_TYPE_NORMAL, _MOTIF_WM_HINTS, _NET_WM_PID, _NET_WM_USER_TIME,
+            _NET_ACTIVE_WINDOW, _NET_REQUEST_FRAME_EXTENTS, _NET_FRAME_EXTENTS, _NET_SUPPORTING_WM_CHECK,
+            RESOURCE_MANAGER, VANISHIO_TIMESTAMP;
+
+        explicit Atoms(Display* display) {
+            static constexpr std::array kNames{
+                "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
+                "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS",
+                "_NET_WM_PID", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_REQUEST_FRAME_EXTENTS",
+                "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK", "RESOURCE_MANAGER", "VANISHIO_TIMESTAMP",
+            };
+            Atom* fields[] = {&WM_PROTOCOLS, &WM_DELETE_WINDOW, &_NET_WM_PING, &_NET_WM_NAME, &UTF8_STRING,
+                              &_NET_WM_ICON, &_NET_WM_WINDOW_TYPE, &_NET_WM_WINDOW_TYPE_NORMAL, &_MOTIF_WM_HINTS,
+                              &_NET_WM_PID, &_NET_WM_USER_TIME, &_NET_ACTIVE_WINDOW, &_NET_REQUEST_FRAME_EXTENTS,
+                              &_NET_FRAME_EXTENTS, &_NET_SUPPORTING_WM_CHECK, &RESOURCE_MANAGER,
+                              &VANISHIO_TIMESTAMP};
+            static_assert(sizeof(fields) / sizeof(fields[0]) == kNames.size(), "one field per atom name");
+            std::array<char*, kNames.size()> names{};
+            for (std::size_t i = 0; i < names.size(); ++i) names[i] = const_cast<char*>(kNames[i]);
+            std::array<Atom, kNames.size()> atoms{};
+            XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
+            for (std::size_t i = 0; i < atoms.size(); ++i) *fields[i] = atoms[i];
+        }
+    };
+
+    std::unique_ptr<Display, DisplayCloser> display;
+    std::unique_ptr<Atoms> atoms;
+    ErrorTrap trap;
+    int screen = 0;
+    ::Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    bool ownColormap = false;
+    x11::PixelLayout layout;
+    ::Window leader = 0;  // unmapped: group leader and source of server timestamps
+
+    Display* d() const { return display.get(); }
+};
+
+}  // namespace vanishio

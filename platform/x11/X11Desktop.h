@@ -1,0 +1,93 @@
+#pragma once
+// The desktop on a real X display, through Xlib alone. Start reading at
+// CreateWindow in X11Desktop.cpp (one managed top-level window per screen,
+// with the hints a window manager needs to frame, centre and activate it)
+// and Wait (poll on the X connection and a timerfd armed with the deadline).
+//
+// This header includes no X header: Xlib's macros (None, KeyPress, FocusIn,
+// ...) would clash with the names of Desktop.h in every file that uses both.
+// Everything of Xlib lives in X11Connection.h, seen only by this backend's
+// sources.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/Desktop.h"
+#include "platform/x11/DesktopResources.h"
+#include "platform/x11/WindowHints.h"
+
+namespace vanishio {
+
+// A file descriptor that closes itself.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+class X11Desktop final : public Desktop {
+public:
+    // Opens the display named by DISPLAY (or `displayName`). Throws
+    // PlatformError with a one-line reason when it cannot.
+    explicit X11Desktop(const char* displayName = nullptr);
+    ~X11Desktop() override;
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    TimePoint Now() const override { return Clock::now(); }
+    int Dpi() const override { return resources_.dpi; }
+    SystemColours Colours() const override { return resources_.colours; }
+
+    WindowId CreateWindow(const WindowSpec& spec) override;
+    void ShowWindow(WindowId window) override;
+    void Present(WindowId window, const Bitmap& image) override;
+    void DestroyWindow(WindowId window) override;
+    Wakeup Wait(std::optional<TimePoint> deadline) override;
+    void ShowMessage(const std::string& title, const std::string& text) override;
+
+    // The X window behind a WindowId (0 when there is none), for tests and
+    // tools that look at the display from outside.
+    unsigned long NativeWindow(WindowId window) const;
+    bool HasWindowManager();
+
+    struct Connection;  // the display and everything of Xlib (X11Connection.h)
+    struct ErrorTrap;
+
+private:
+    using Xid = unsigned long;
+    struct WindowState {
+        Xid xid = 0;
+        int width = 0, height = 0;
+        bool centred = true;
+        bool shown = false;
+        x11::FrameExtents placedWith;  // the frame the window was last centred for
+    };
+    struct Event;  // wraps an XEvent
+
+    std::optional<InputEvent> Translate(Event& event);
+    std::pair<WindowId, WindowState*> FindByXid(Xid xid);
+    std::optional<x11::FrameExtents> ReadFrameExtents(Xid xid);
+    std::optional<x11::FrameExtents> RequestFrameExtents(Xid xid);
+    void Centre(WindowState& window, x11::FrameExtents frame);
+    unsigned long ServerTime();
+    void ReloadResources();
+
+    std::unique_ptr<Connection> x_;
+    UniqueFd timer_;
+    x11::DesktopResources resources_;
+    std::map<WindowId, WindowState> windows_;
+    WindowId nextId_ = 1;
+    bool spaceDown_ = false;
+};
+
+}  // namespace vanishio

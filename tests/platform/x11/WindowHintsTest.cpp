@@ -1,0 +1,136 @@
+// What the X11 backend tells the window manager, checked without a display:
+// frame hints per kind of frame, icon data, centring, pixel layouts, text
+// wrapping and the X resources it reads.
+
+#include <gtest/gtest.h>
+
+#include "platform/x11/DesktopResources.h"
+#include "platform/x11/WindowHints.h"
+
+namespace vanishio::x11 {
+namespace {
+
+using M = MotifHints;
+
+struct FrameCase {
+    const char* name;
+    Frame frame;
+    bool closeBox, minimiseBox, maximiseBox;
+    unsigned long functions, decorations;
+};
+
+TEST(MotifHintsTest, EachKindOfFrameGetsExactlyItsDecorationsAndFunctions) {
+    const FrameCase cases[] = {
+        {"borderless", Frame::None, false, false, false, 0, 0},
+        // The flags mean nothing without a title bar.
+        {"borderless, flags set", Frame::None, true, true, true, 0, 0},
+        {"1-pixel border", Frame::Border, false, false, false, 0, M::kDecorBorder},
+        {"border, flags set", Frame::Border, true, true, true, 0, M::kDecorBorder},
+        {"caption only", Frame::TitleBar, false, false, false, M::kFuncMove, M::kDecorBorder | M::kDecorTitle},
+        {"caption only, min/max asked", Frame::TitleBar, false, true, true, M::kFuncMove,
+         M::kDecorBorder | M::kDecorTitle},
+        {"close box", Frame::TitleBar, true, false, false, M::kFuncMove | M::kFuncClose,
+         M::kDecorBorder | M::kDecorTitle | M::kDecorMenu},
+        {"close, minimise, maximise", Frame::TitleBar, true, true, true,
+         M::kFuncMove | M::kFuncClose | M::kFuncMinimise | M::kFuncMaximise,
+         M::kDecorBorder | M::kDecorTitle | M::kDecorMenu | M::kDecorMinimise | M::kDecorMaximise},
+    };
+    for (const FrameCase& c : cases) {
+        WindowSpec spec;
+        spec.frame = c.frame;
+        spec.closeBox = c.closeBox;
+        spec.minimiseBox = c.minimiseBox;
+        spec.maximiseBox = c.maximiseBox;
+        const MotifHints hints = MotifHintsFor(spec);
+        EXPECT_EQ(hints.flags, M::kFunctions | M::kDecorations) << c.name;
+        EXPECT_EQ(hints.functions, c.functions) << c.name;
+        EXPECT_EQ(hints.decorations, c.decorations) << c.name;
+        // Never resizable, never "all functions".
+        EXPECT_EQ(hints.functions & (M::kFuncResize | 1), 0u) << c.name;
+    }
+}
+
+TEST(NetWmIconTest, ImagesFollowEachOtherWithSizesAndStraightAlpha) {
+    Bitmap large(2, 1);
+    large.at(0, 0) = 0xFF123456;  // opaque: unchanged
+    large.at(1, 0) = 0x80400000;  // half transparent, premultiplied red 0x40
+    Bitmap small(1, 1, 0x00000000);
+    const Bitmap images[] = {large, small};
+    const std::vector<unsigned long> data = NetWmIcon(images);
+    const std::vector<unsigned long> expected = {2, 1, 0xFF123456, 0x80800000, 1, 1, 0x00000000};
+    EXPECT_EQ(data, expected);
+    EXPECT_TRUE(NetWmIcon({}).empty());
+}
+
+TEST(NetWmIconTest, UnpremultiplyingNeverOverflowsAChannel) {
+    Bitmap odd(1, 1, 0x01FF0101);  // premultiplied colour brighter than its alpha allows
+    const Bitmap images[] = {odd};
+    EXPECT_EQ(NetWmIcon(images)[2], 0x01FFFFFFu);
+}
+
+TEST(CentredOriginTest, CentresTheOuterWindowFrameIncluded) {
+    EXPECT_EQ(CentredOrigin(1024, 768, 213, 300, {}), (Point{405, 234}));
+    // A 3-pixel frame and a 19-pixel title bar: the outer box is centred.
+    EXPECT_EQ(CentredOrigin(1024, 768, 345, 190, {3, 3, 22, 3}), (Point{336, 276}));
+    // A window larger than the screen hangs over both edges evenly.
+    EXPECT_EQ(CentredOrigin(100, 100, 120, 140, {}), (Point{-10, -20}));
+}
+
+TEST(PixelLayoutTest, OnlyEightBitChannelsAreAccepted) {
+    EXPECT_EQ(LayoutForMasks(0xFF0000, 0x00FF00, 0x0000FF), (PixelLayout{16, 8, 0}));
+    EXPECT_TRUE(LayoutForMasks(0xFF0000, 0x00FF00, 0x0000FF)->IsNative());
+    EXPECT_EQ(LayoutForMasks(0x0000FF, 0x00FF00, 0xFF0000), (PixelLayout{0, 8, 16}));
+    EXPECT_FALSE(LayoutForMasks(0xF800, 0x07E0, 0x001F));  // 16-bit 565
+    EXPECT_FALSE(LayoutForMasks(0x3FF00000, 0x000FFC00, 0x000003FF));  // 30-bit
+}
+
+TEST(PixelLayoutTest, ConversionMovesChannelsAndDropsAlpha) {
+    Bitmap image(2, 1);
+    image.at(0, 0) = 0xFF112233;
+    image.at(1, 0) = 0xFFAABBCC;
+    EXPECT_EQ(ToVisualPixels(image, {0, 8, 16}), (std::vector<std::uint32_t>{0x332211, 0xCCBBAA}));
+    EXPECT_EQ(ToVisualPixels(image, {16, 8, 0}), (std::vector<std::uint32_t>{0x112233, 0xAABBCC}));
+}
+
+TEST(WrapTextTest, BreaksAtSpacesWithinTheWidth) {
+    auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };
+    EXPECT_EQ(WrapText("one two three four", 9, chars), (std::vector<std::string>{"one two", "three", "four"}));
+    EXPECT_EQ(WrapText("an extraordinarily long word", 6, chars),
+              (std::vector<std::string>{"an", "extraordinarily", "long", "word"}));
+    EXPECT_EQ(WrapText("first\nsecond line", 100, chars), (std::vector<std::string>{"first", "second line"}));
+    EXPECT_EQ(WrapText("", 10, chars), (std::vector<std::string>{""}));
+}
+
+TEST(DesktopResourcesTest, ReadsDensityAndColourOverrides) {
+    struct Case {
+        const char* resources;
+        int dpi;
+        int colourIndex;  // -1: the standard scheme throughout
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {"", 96, -1, 0},
+        {"Xft.dpi:\t120\n", 120, -1, 0},
+        {"Xft.dpi: 96.4\n", 96, -1, 0},
+        {"Xft.dpi: 143.6\n", 144, -1, 0},
+        {"Xft.dpi: none\n", 96, -1, 0},
+        {"Xft.dpi: -5\n", 96, -1, 0},
+        {"*dpi: 110\n", 110, -1, 0},
+        {"Xft.antialias: 1\nVanishio.systemColour9: #FF8000\n", 96, 9, 0xFF8000},
+        {"Vanishio.systemColour15: #00ff00\n", 96, 15, 0x00FF00},
+        {"Vanishio.systemColour9: orange\n", 96, -1, 0},
+        {"Vanishio.systemColour9: #FF80\n", 96, -1, 0},
+        {"Vanishio.systemColour25: #FF8000\n", 96, -1, 0},  // past the table
+        {"Other.systemColour9: #FF8000\n", 96, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const DesktopResources r = ParseDesktopResources(c.resources);
+        EXPECT_EQ(r.dpi, c.dpi) << c.resources;
+        SystemColours expected = SystemColours::Standard();
+        if (c.colourIndex >= 0) expected.rgb[static_cast<std::size_t>(c.colourIndex)] = c.colour;
+        EXPECT_EQ(r.colours, expected) << c.resources;
+    }
+}
+
+}  // namespace
+}  // namespace vanishio::x11
