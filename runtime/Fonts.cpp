@@ -1,0 +1,165 @@
+#include "runtime/Fonts.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace vanishio {
+
+namespace {
+
+using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+using FontOptions = std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)>;
+using FontFace = std::unique_ptr<cairo_font_face_t, decltype(&cairo_font_face_destroy)>;
+
+[[noreturn]] void FontFailure(const std::string& what) {
+    std::fprintf(stderr, "vanishio: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// fontconfig's best match for `family` in the weight and slant of `spec`.
+Pattern Match(std::string_view family, const FontSpec& spec, double pixels) {
+    Pattern want(FcPatternCreate(), FcPatternDestroy);
+    if (!want) FontFailure("out of memory while choosing a font");
+    const std::string name(family);
+    FcPatternAddString(want.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcPatternAddInteger(want.get(), FC_WEIGHT, spec.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(want.get(), FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddDouble(want.get(), FC_PIXEL_SIZE, pixels);
+    FcConfigSubstitute(nullptr, want.get(), FcMatchPattern);
+    FcDefaultSubstitute(want.get());
+    FcResult result = FcResultNoMatch;
+    return Pattern(FcFontMatch(nullptr, want.get(), &result), FcPatternDestroy);
+}
+
+// Whether fontconfig's answer is the family asked for, not a stand-in of its
+// own choosing.
+bool IsFamily(const FcPattern* match, std::string_view family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (std::string_view(reinterpret_cast<const char*>(name)).size() == family.size() &&
+            strncasecmp(reinterpret_cast<const char*>(name), family.data(), family.size()) == 0)
+            return true;
+    return false;
+}
+
+// The face itself where fontconfig has it, else the first substitute it
+// has, else its generic sans-serif face.
+Pattern Choose(const FontSpec& spec, double pixels) {
+    auto take = [&](std::string_view family) -> Pattern {
+        Pattern match = Match(family, spec, pixels);
+        if (match && !IsFamily(match.get(), family)) match.reset();
+        return match;
+    };
+    if (Pattern match = take(spec.face)) return match;
+    for (std::string_view substitute : kSubstituteFaces)
+        if (Pattern match = take(substitute)) return match;
+    Pattern match = Match("sans-serif", spec, pixels);
+    if (!match) FontFailure("no font is installed");
+    return match;
+}
+
+}  // namespace
+
+TextFont::TextFont(const FontSpec& spec, int dpi) : scaled_(nullptr, cairo_scaled_font_destroy) {
+    const double pixels = FontPixels(spec.centipoints, dpi);
+    const Pattern chosen = Choose(spec, pixels);
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(chosen.get(), FC_FAMILY, 0, &name) == FcResultMatch)
+        family_ = reinterpret_cast<const char*>(name);
+
+    // Hand cairo the file alone, so that the look is set here and not by
+    // whatever rendering settings the user's fontconfig adds to a match.
+    FcChar8* file = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR;
+    if (FcPatternGetString(chosen.get(), FC_FILE, 0, &file) != FcResultMatch)
+        FontFailure("fontconfig gave a font without a file for " + family_);
+    FcPatternGetInteger(chosen.get(), FC_INDEX, 0, &index);
+    FcPatternGetInteger(chosen.get(), FC_WEIGHT, 0, &weight);
+    emboldened_ = spec.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
+
+    Pattern source(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddString(source.get(), FC_FILE, file);
+    FcPatternAddInteger(source.get(), FC_INDEX, index);
+    FcPatternAddBool(source.get(), FC_EMBOLDEN, emboldened_ ? FcTrue : FcFalse);
+    FontFace face(cairo_ft_font_face_create_for_pattern(source.get()), cairo_font_face_destroy);
+
+    // Crisp at 11 to 18 pixels: full hinting, grey antialiasing, advances
+    // rounded to whole pixels.
+    FontOptions options(cairo_font_options_create(), cairo_font_options_destroy);
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+    cairo_matrix_t size, device;
+    cairo_matrix_init_scale(&size, pixels, pixels);
+    cairo_matrix_init_identity(&device);
+    scaled_.reset(cairo_scaled_font_create(face.get(), &size, &device, options.get()));
+    if (cairo_scaled_font_status(scaled_.get()) != CAIRO_STATUS_SUCCESS)
+        FontFailure("the font " + family_ + " could not be opened");
+
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(scaled_.get(), &extents);
+    ascent_ = static_cast<int>(std::lround(extents.ascent));
+    lineHeight_ = static_cast<int>(std::lround(extents.ascent + extents.descent));
+    for (int c = 0; c < 256; ++c) glyphs_[c] = GlyphFor(static_cast<unsigned char>(c), scaled_.get());
+}
+
+TextFont::~TextFont() = default;
+
+TextFont::Glyph TextFont::GlyphFor(unsigned char c, cairo_scaled_font_t* font) {
+    if (c < 0x20 || c == 0x7F) return {};
+    // Captions are ASCII; anything above is read as Latin-1.
+    char utf8[3] = {static_cast<char>(c), 0, 0};
+    if (c >= 0x80) {
+        utf8[0] = static_cast<char>(0xC0 | (c >> 6));
+        utf8[1] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8, -1, &glyphs, &count, nullptr, nullptr, nullptr) !=
+            CAIRO_STATUS_SUCCESS ||
+        count != 1) {
+        cairo_glyph_free(glyphs);
+        return {};
+    }
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(font, glyphs, 1, &extents);
+    Glyph glyph{glyphs[0].index, static_cast<int>(std::lround(extents.x_advance)), c != ' '};
+    cairo_glyph_free(glyphs);
+    return glyph;
+}
+
+int TextFont::Width(std::string_view text) const {
+    int width = 0;
+    for (unsigned char c : text) width += glyphs_[c].advance;
+    return width;
+}
+
+void TextFont::Draw(cairo_t* cr, std::string_view text, int x, int y) const {
+    std::vector<cairo_glyph_t> run;
+    run.reserve(text.size());
+    int pen = x;
+    for (unsigned char c : text) {
+        const Glyph& g = glyphs_[c];
+        if (g.drawn) run.push_back({g.index, static_cast<double>(pen), static_cast<double>(y + ascent_)});
+        pen += g.advance;
+    }
+    if (run.empty()) return;
+    cairo_set_scaled_font(cr, scaled_.get());
+    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+}
+
+const TextFont& FontSet::Get(const FontSpec& spec, int dpi) {
+    for (const Entry& e : fonts_)
+        if (e.dpi == dpi && e.spec.face == spec.face && e.spec.centipoints == spec.centipoints &&
+            (e.spec.weight >= 600) == (spec.weight >= 600) && e.spec.italic == spec.italic)
+            return *e.font;
+    fonts_.push_back({spec, dpi, std::make_unique<TextFont>(spec, dpi)});
+    return *fonts_.back().font;
+}
+
+}  // namespace vanishio

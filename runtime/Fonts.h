@@ -1,0 +1,77 @@
+#pragma once
+// The label and button fonts: a FontSpec at a density becomes one TextFont, a
+// face chosen through fontconfig and drawn through cairo, measured with the
+// same whole-pixel advances it is drawn with, so a line that was measured to
+// fit is exactly as wide on screen.
+//
+// The screens ask for "MS Sans Serif". It is taken only where fontconfig
+// really has that family; otherwise the first installed face of
+// kSubstituteFaces stands in, chosen because its widths are close to the face
+// the screens were laid out for (fontconfig's own answer for the name is
+// much wider and wraps the texts). Only if none is installed does the
+// generic sans-serif face serve.
+
+#include <cairo.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/LineBreaking.h"
+#include "runtime/ScreenModel.h"
+
+namespace vanishio {
+
+inline constexpr std::string_view kSubstituteFaces[] = {"Liberation Sans", "Arimo", "Nimbus Sans"};
+
+class TextFont final : public Measure {
+public:
+    TextFont(const FontSpec& spec, int dpi);
+    ~TextFont() override;
+    TextFont(const TextFont&) = delete;
+    TextFont& operator=(const TextFont&) = delete;
+
+    int Width(std::string_view text) const override;
+    int Ascent() const { return ascent_; }
+    int LineHeight() const { return lineHeight_; }
+    const std::string& Family() const { return family_; }  // the face actually used
+    bool Emboldened() const { return emboldened_; }
+
+    // Draws `text` with its left end at x and the top of its line at y, in
+    // cr's current source.
+    void Draw(cairo_t* cr, std::string_view text, int x, int y) const;
+
+private:
+    struct Glyph {
+        unsigned long index = 0;
+        int advance = 0;
+        bool drawn = false;
+    };
+    static Glyph GlyphFor(unsigned char c, cairo_scaled_font_t* font);
+
+    std::unique_ptr<cairo_scaled_font_t, void (*)(cairo_scaled_font_t*)> scaled_;
+    std::array<Glyph, 256> glyphs_{};
+    int ascent_ = 0;
+    int lineHeight_ = 0;
+    std::string family_;
+    bool emboldened_ = false;
+};
+
+// Every font the screens have asked for, made on first use and kept.
+class FontSet {
+public:
+    const TextFont& Get(const FontSpec& spec, int dpi);
+
+private:
+    struct Entry {
+        FontSpec spec;
+        int dpi;
+        std::unique_ptr<TextFont> font;
+    };
+    std::vector<Entry> fonts_;
+};
+
+}  // namespace vanishio
