@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <strings.h>
 
 namespace vanishio {
@@ -47,45 +48,39 @@ bool IsFamily(const FcPattern* match, std::string_view family) {
     return false;
 }
 
-// The face itself where fontconfig has it, else the first substitute it
-// has, else its generic sans-serif face.
-Pattern Choose(const FontSpec& spec, double pixels) {
-    auto take = [&](std::string_view family) -> Pattern {
-        Pattern match = Match(family, spec, pixels);
-        if (match && !IsFamily(match.get(), family)) match.reset();
-        return match;
-    };
-    if (Pattern match = take(spec.face)) return match;
-    for (std::string_view substitute : kSubstituteFaces)
-        if (Pattern match = take(substitute)) return match;
-    Pattern match = Match("sans-serif", spec, pixels);
-    if (!match) FontFailure("no font is installed");
-    return match;
-}
+using ScaledFont = std::unique_ptr<cairo_scaled_font_t, decltype(&cairo_scaled_font_destroy)>;
 
-}  // namespace
+struct Opened {
+    ScaledFont scaled;
+    std::string family;
+    bool emboldened;
+};
 
-TextFont::TextFont(const FontSpec& spec, int dpi) : scaled_(nullptr, cairo_scaled_font_destroy) {
-    const double pixels = FontPixels(spec.centipoints, dpi);
-    const Pattern chosen = Choose(spec, pixels);
-    FcChar8* name = nullptr;
-    if (FcPatternGetString(chosen.get(), FC_FAMILY, 0, &name) == FcResultMatch)
-        family_ = reinterpret_cast<const char*>(name);
+// fontconfig's match opened at `pixels`, or nothing where it cannot set text
+// at that size (a bitmap face without that strike draws nothing at all).
+std::optional<Opened> Open(const FcPattern* match, const FontSpec& spec, double pixels) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR;
+    FcBool scalable = FcTrue;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    FcPatternGetString(match, FC_FAMILY, 0, &family);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetBool(match, FC_SCALABLE, 0, &scalable);
+    // fontconfig's own rules may already have marked a light face for
+    // emboldening (and raised the match's weight to bold as they did).
+    FcBool marked = FcFalse;
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &marked);
+    const bool emboldened = spec.weight >= 600 && (marked || weight < FC_WEIGHT_DEMIBOLD);
 
     // Hand cairo the file alone, so that the look is set here and not by
     // whatever rendering settings the user's fontconfig adds to a match.
-    FcChar8* file = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR;
-    if (FcPatternGetString(chosen.get(), FC_FILE, 0, &file) != FcResultMatch)
-        FontFailure("fontconfig gave a font without a file for " + family_);
-    FcPatternGetInteger(chosen.get(), FC_INDEX, 0, &index);
-    FcPatternGetInteger(chosen.get(), FC_WEIGHT, 0, &weight);
-    emboldened_ = spec.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
-
     Pattern source(FcPatternCreate(), FcPatternDestroy);
     FcPatternAddString(source.get(), FC_FILE, file);
     FcPatternAddInteger(source.get(), FC_INDEX, index);
-    FcPatternAddBool(source.get(), FC_EMBOLDEN, emboldened_ ? FcTrue : FcFalse);
+    FcPatternAddBool(source.get(), FC_EMBOLDEN, emboldened ? FcTrue : FcFalse);
+    FcPatternAddBool(source.get(), FC_EMBEDDED_BITMAP, scalable ? FcFalse : FcTrue);
     FontFace face(cairo_ft_font_face_create_for_pattern(source.get()), cairo_font_face_destroy);
 
     // Crisp at 11 to 18 pixels: full hinting, grey antialiasing, advances
@@ -97,9 +92,44 @@ TextFont::TextFont(const FontSpec& spec, int dpi) : scaled_(nullptr, cairo_scale
     cairo_matrix_t size, device;
     cairo_matrix_init_scale(&size, pixels, pixels);
     cairo_matrix_init_identity(&device);
-    scaled_.reset(cairo_scaled_font_create(face.get(), &size, &device, options.get()));
-    if (cairo_scaled_font_status(scaled_.get()) != CAIRO_STATUS_SUCCESS)
-        FontFailure("the font " + family_ + " could not be opened");
+    ScaledFont scaled(cairo_scaled_font_create(face.get(), &size, &device, options.get()), cairo_scaled_font_destroy);
+    if (cairo_scaled_font_status(scaled.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    cairo_text_extents_t m{};
+    if (cairo_scaled_font_text_to_glyphs(scaled.get(), 0, 0, "M", 1, &glyphs, &count, nullptr, nullptr, nullptr) ==
+            CAIRO_STATUS_SUCCESS &&
+        count == 1 && glyphs[0].index != 0)
+        cairo_scaled_font_glyph_extents(scaled.get(), glyphs, 1, &m);
+    cairo_glyph_free(glyphs);
+    if (m.x_advance <= 0 || m.width <= 0) return std::nullopt;
+
+    return Opened{std::move(scaled), family ? reinterpret_cast<const char*>(family) : "", emboldened};
+}
+
+// The face itself where fontconfig really has it, else the first substitute
+// it has, else its generic sans-serif face: the first of them that opens.
+Opened Choose(const FontSpec& spec, double pixels) {
+    auto take = [&](std::string_view family, bool exactly) -> std::optional<Opened> {
+        const Pattern match = Match(family, spec, pixels);
+        if (!match || (exactly && !IsFamily(match.get(), family))) return std::nullopt;
+        return Open(match.get(), spec, pixels);
+    };
+    if (auto opened = take(spec.face, true)) return std::move(*opened);
+    for (std::string_view substitute : kSubstituteFaces)
+        if (auto opened = take(substitute, true)) return std::move(*opened);
+    if (auto opened = take("sans-serif", false)) return std::move(*opened);
+    FontFailure("no installed font can show the texts");
+}
+
+}  // namespace
+
+TextFont::TextFont(const FontSpec& spec, int dpi) : scaled_(nullptr, cairo_scaled_font_destroy) {
+    Opened opened = Choose(spec, FontPixels(spec.centipoints, dpi));
+    scaled_ = std::move(opened.scaled);
+    family_ = std::move(opened.family);
+    emboldened_ = opened.emboldened;
 
     cairo_font_extents_t extents;
     cairo_scaled_font_extents(scaled_.get(), &extents);

@@ -1,0 +1,96 @@
+// Which face stands in for "MS Sans Serif", and what a bold request gets.
+// These read the machine's fontconfig, so where a face they rely on is not
+// installed they say so and skip.
+
+#include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "runtime/Fonts.h"
+
+namespace vanishio {
+namespace {
+
+using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+
+// Whether fontconfig has `family` itself, in a face of its own at `weight`.
+bool Installed(const char* family, int weight = FC_WEIGHT_REGULAR) {
+    const Pattern want(FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT, FcTypeInteger, weight,
+                                      static_cast<char*>(nullptr)),
+                       FcPatternDestroy);
+    FcConfigSubstitute(nullptr, want.get(), FcMatchPattern);
+    FcDefaultSubstitute(want.get());
+    FcResult result;
+    const Pattern match(FcFontMatch(nullptr, want.get(), &result), FcPatternDestroy);
+    if (!match) return false;
+    FcChar8* name = nullptr;
+    int matchedWeight = 0;
+    FcBool emboldened = FcFalse;
+    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &matchedWeight);
+    FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &emboldened);
+    const bool found = FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch &&
+                       std::string_view(reinterpret_cast<char*>(name)) == family;
+    return found && (weight < FC_WEIGHT_BOLD || (matchedWeight >= FC_WEIGHT_BOLD && !emboldened));
+}
+
+TEST(Fonts, MsSansSerifIsTakenOnlyAsItselfAndOtherwiseAMeasuredSubstituteStandsIn) {
+    if (Installed("MS Sans Serif")) GTEST_SKIP() << "this machine has the face itself";
+    FontSet fonts;
+    for (const FontSpec& spec : {kDefaultFont, Font(975, 700), Font(1200, 700), Font(1350, 700)}) {
+        const std::string& family = fonts.Get(spec, kStandardDpi).Family();
+        EXPECT_NE(family, "DejaVu Sans") << "fontconfig's own answer, which is too wide for the boxes";
+        if (std::any_of(std::begin(kSubstituteFaces), std::end(kSubstituteFaces),
+                        [](std::string_view f) { return Installed(std::string(f).c_str()); })) {
+            EXPECT_TRUE(std::find(std::begin(kSubstituteFaces), std::end(kSubstituteFaces), family) !=
+                        std::end(kSubstituteFaces))
+                << family;
+        }
+    }
+}
+
+TEST(Fonts, FirstInstalledSubstituteWins) {
+    const auto first = std::find_if(std::begin(kSubstituteFaces), std::end(kSubstituteFaces),
+                                    [](std::string_view f) { return Installed(std::string(f).c_str()); });
+    if (first == std::end(kSubstituteFaces)) GTEST_SKIP() << "no substitute installed";
+    FontSet fonts;
+    EXPECT_EQ(fonts.Get({.face = "No Such Face Anywhere"}, kStandardDpi).Family(), *first);
+}
+
+TEST(Fonts, AnInstalledFaceIsTakenAsItself) {
+    if (!Installed("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    FontSet fonts;
+    EXPECT_EQ(fonts.Get({.face = "DejaVu Sans"}, kStandardDpi).Family(), "DejaVu Sans");
+}
+
+TEST(Fonts, BoldIsARealBoldFaceOrEmboldened) {
+    FontSet fonts;
+    if (Installed("Liberation Sans", FC_WEIGHT_BOLD)) {
+        const TextFont& bold = fonts.Get({.face = "Liberation Sans", .weight = 700}, kStandardDpi);
+        EXPECT_FALSE(bold.Emboldened()) << "the face has a bold of its own";
+    }
+    if (Installed("Noto Mono") && !Installed("Noto Mono", FC_WEIGHT_BOLD)) {
+        EXPECT_TRUE(fonts.Get({.face = "Noto Mono", .weight = 700}, kStandardDpi).Emboldened());
+        EXPECT_FALSE(fonts.Get({.face = "Noto Mono", .weight = 400}, kStandardDpi).Emboldened());
+    }
+}
+
+TEST(Fonts, LargerSizesAreLargerAndMeasuringMatchesTheSumOfTheParts) {
+    FontSet fonts;
+    int lastHeight = 0, lastWidth = 0;
+    for (int centipoints : {825, 975, 1200, 1350}) {
+        const TextFont& font = fonts.Get(Font(centipoints, 700), kStandardDpi);
+        EXPECT_GT(font.LineHeight(), lastHeight) << centipoints;
+        EXPECT_GT(font.Width("CONCENTRATE!"), lastWidth) << centipoints;
+        EXPECT_EQ(font.Width("CONCEN") + font.Width("TRATE!"), font.Width("CONCENTRATE!"));
+        lastHeight = font.LineHeight();
+        lastWidth = font.Width("CONCENTRATE!");
+    }
+    EXPECT_EQ(&fonts.Get(Font(1200, 700), kStandardDpi), &fonts.Get(Font(1200, 700), kStandardDpi)) << "kept";
+}
+
+}  // namespace
+}  // namespace vanishio
