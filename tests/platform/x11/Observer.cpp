@@ -1,0 +1,228 @@
+#include "Observer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <thread>
+
+namespace vanishio::testing {
+
+struct Observer::Impl {
+    Display* display = nullptr;
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() { XCloseDisplay(display); }
+    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+    ::Window root() const { return DefaultRootWindow(display); }
+};
+
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+struct Property {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned char* data = nullptr;
+    ~Property() {
+        if (data) XFree(data);
+    }
+};
+
+bool Read(Display* d, ::Window w, Atom property, Property& out) {
+    unsigned long after = 0;
+    return XGetWindowProperty(d, w, property, 0, 1 << 22, False, AnyPropertyType, &out.type, &out.format, &out.items,
+                              &after, &out.data) == Success &&
+           out.data;
+}
+
+}  // namespace
+
+std::unique_ptr<Observer> Observer::Open(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return nullptr;
+    XSetErrorHandler(IgnoreErrors);
+    auto impl = std::make_unique<Impl>();
+    impl->display = display;
+    return std::unique_ptr<Observer>(new Observer(std::move(impl)));
+}
+
+Observer::Observer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Observer::~Observer() = default;
+
+unsigned long Observer::Root() const { return impl_->root(); }
+int Observer::ScreenWidth() const { return DisplayWidth(impl_->display, DefaultScreen(impl_->display)); }
+int Observer::ScreenHeight() const { return DisplayHeight(impl_->display, DefaultScreen(impl_->display)); }
+
+std::string Observer::Text(unsigned long window, const char* property) {
+    Property p;
+    if (!Read(impl_->display, window, impl_->atom(property), p) || p.format != 8) return {};
+    return {reinterpret_cast<const char*>(p.data), p.items};
+}
+
+std::vector<unsigned long> Observer::Cardinals(unsigned long window, const char* property) {
+    Property p;
+    if (!Read(impl_->display, window, impl_->atom(property), p) || p.format != 32) return {};
+    // Xlib hands 32-bit items over as longs, sign-extended.
+    const auto* values = reinterpret_cast<const unsigned long*>(p.data);
+    std::vector<unsigned long> items(values, values + p.items);
+    for (unsigned long& item : items) item &= 0xFFFFFFFFul;
+    return items;
+}
+
+std::optional<x11::FrameExtents> Observer::FrameExtents(unsigned long window) {
+    const auto v = Cardinals(window, "_NET_FRAME_EXTENTS");
+    if (v.size() != 4) return std::nullopt;
+    return x11::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                             static_cast<int>(v[3])};
+}
+
+std::optional<SizeHints> Observer::NormalHints(unsigned long window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(impl_->display, window, &hints, &supplied)) return std::nullopt;
+    return SizeHints{hints.flags, hints.min_width, hints.min_height, hints.max_width, hints.max_height};
+}
+
+Geometry Observer::ClientGeometry(unsigned long window) {
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(impl_->display, window, &attrs)) return {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(impl_->display, window, impl_->root(), 0, 0, &x, &y, &child);
+    return {x, y, attrs.width, attrs.height};
+}
+
+bool Observer::Viewable(unsigned long window) {
+    XWindowAttributes attrs{};
+    return XGetWindowAttributes(impl_->display, window, &attrs) && attrs.map_state == IsViewable;
+}
+
+bool Observer::Exists(unsigned long window) {
+    XWindowAttributes attrs{};
+    return XGetWindowAttributes(impl_->display, window, &attrs) != 0;
+}
+
+unsigned long Observer::ActiveWindow() {
+    const auto v = Cardinals(impl_->root(), "_NET_ACTIVE_WINDOW");
+    return v.empty() ? 0 : v[0];
+}
+
+unsigned long Observer::FocusedWindow() {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(impl_->display, &focus, &revert);
+    return focus;
+}
+
+bool Observer::WindowManagerRunning() { return !Cardinals(impl_->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }
+
+std::vector<unsigned long> Observer::ClientsNamed(const std::string& title) {
+    // Managed or not, a client is a window with WM_NAME somewhere below the root.
+    std::vector<unsigned long> found;
+    std::function<void(::Window)> walk = [&](::Window w) {
+        if (w != impl_->root() && Text(w, "WM_NAME") == title && Viewable(w)) found.push_back(w);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(impl_->display, w, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) walk(children[i]);
+        if (children) XFree(children);
+    };
+    walk(impl_->root());
+    return found;
+}
+
+std::uint32_t Observer::PixelAt(int rootX, int rootY) {
+    XImage* image = XGetImage(impl_->display, impl_->root(), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xDEADBEEF;
+    const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+void Observer::MovePointer(int rootX, int rootY) {
+    XTestFakeMotionEvent(impl_->display, DefaultScreen(impl_->display), rootX, rootY, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+void Observer::Button(int button, bool press) {
+    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), press, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+void Observer::ClickAt(int rootX, int rootY, int button) {
+    MovePointer(rootX, rootY);
+    Button(button, true);
+    Button(button, false);
+}
+
+void Observer::Key(const char* keysym, bool press) {
+    const KeyCode code = XKeysymToKeycode(impl_->display, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(impl_->display, code, press, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+void Observer::TapKey(const char* keysym) {
+    Key(keysym, true);
+    Key(keysym, false);
+}
+
+void Observer::RequestClose(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = impl_->atom("_NET_CLOSE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // a pager
+    XSendEvent(impl_->display, impl_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(impl_->display, False);
+}
+
+unsigned long Observer::Cover(int rootX, int rootY, int width, int height) {
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = 0x00FF00;
+    const ::Window w = XCreateWindow(impl_->display, impl_->root(), rootX, rootY, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel, &attrs);
+    XMapRaised(impl_->display, w);
+    XSync(impl_->display, False);
+    return w;
+}
+
+void Observer::Uncover(unsigned long window) {
+    XDestroyWindow(impl_->display, window);
+    XSync(impl_->display, False);
+}
+
+void Observer::SetRootResources(const std::string& text) {
+    const Atom property = impl_->atom("RESOURCE_MANAGER");
+    if (text.empty())
+        XDeleteProperty(impl_->display, impl_->root(), property);
+    else
+        XChangeProperty(impl_->display, impl_->root(), property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XSync(impl_->display, False);
+}
+
+void Observer::Sync() { XSync(impl_->display, False); }
+
+bool Eventually(const std::function<bool()>& done, const std::function<void()>& pump,
+                std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        if (pump)
+            pump();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace vanishio::testing

@@ -1,0 +1,78 @@
+#pragma once
+// A second connection to the display, looking at the program's windows the
+// way the window manager and the user see them, and acting as the user does
+// (XTest pointer and keys, the pager's close request). It includes no X
+// header, so tests can name Desktop.h's InputKind::KeyPress and the like.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/x11/WindowHints.h"
+
+namespace vanishio::testing {
+
+struct Geometry {
+    int x = 0, y = 0;  // client area's top-left corner on the root window
+    int width = 0, height = 0;
+};
+
+struct SizeHints {
+    long flags = 0;
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+class Observer {
+public:
+    // Nothing where there is no display.
+    static std::unique_ptr<Observer> Open(const char* displayName = nullptr);
+    ~Observer();
+
+    unsigned long Root() const;
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+
+    std::string Text(unsigned long window, const char* property);       // 8-bit property
+    std::vector<unsigned long> Cardinals(unsigned long window, const char* property);  // 32-bit
+    std::optional<x11::FrameExtents> FrameExtents(unsigned long window);
+    std::optional<SizeHints> NormalHints(unsigned long window);
+    Geometry ClientGeometry(unsigned long window);
+    bool Viewable(unsigned long window);
+    bool Exists(unsigned long window);
+    unsigned long ActiveWindow();
+    unsigned long FocusedWindow();
+    bool WindowManagerRunning();
+    std::vector<unsigned long> ClientsNamed(const std::string& title);  // top-level windows with this WM_NAME
+    std::uint32_t PixelAt(int rootX, int rootY);  // 0xRRGGBB
+
+    // Input as the user gives it.
+    void MovePointer(int rootX, int rootY);
+    void Button(int button, bool press);
+    void ClickAt(int rootX, int rootY, int button = 1);
+    void Key(const char* keysym, bool press);
+    void TapKey(const char* keysym);
+    void RequestClose(unsigned long window);  // _NET_CLOSE_WINDOW, as a pager does
+
+    // A plain window of the observer's own, mapped over the given area.
+    unsigned long Cover(int rootX, int rootY, int width, int height);
+    void Uncover(unsigned long window);
+
+    void SetRootResources(const std::string& text);  // RESOURCE_MANAGER; empty deletes it
+    void Sync();
+
+    struct Impl;
+
+private:
+    explicit Observer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Polls `done` every few milliseconds, running `pump` in between, until it
+// holds or `timeout` passes; whether it held.
+bool Eventually(const std::function<bool()>& done, const std::function<void()>& pump,
+                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+
+}  // namespace vanishio::testing

@@ -1,0 +1,299 @@
+// The X11 desktop on a real display with a window manager, looked at from a
+// second connection: what the window manager is told and does with it, what
+// the user's real input turns into, and how Wait keeps time.
+
+#include <algorithm>
+#include <thread>
+
+#include "X11Fixture.h"
+#include "platform/x11/WindowHints.h"
+
+namespace vanishio::testing {
+namespace {
+
+struct ScreenCase {
+    const char* title;
+    int width, height;
+    Frame frame;
+    bool closeBox;
+};
+
+// The kinds of window the trick shows, at their sizes.
+constexpr ScreenCase kScreens[] = {
+    {"     Vanishio v1.0", 213, 300, Frame::None, false},
+    {"                         Directions", 345, 190, Frame::TitleBar, true},
+    {"                                     Draw Six", 353, 143, Frame::TitleBar, false},
+    {"", 308, 134, Frame::Border, false},
+};
+
+TEST_F(X11Test, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
+    for (const ScreenCase& c : kScreens) {
+        SCOPED_TRACE(std::string("window \"") + c.title + "\"");
+        const WindowSpec spec = Spec(c.title, c.width, c.height, c.frame, c.closeBox);
+        const WindowId id = Open(spec);
+        const unsigned long xid = Xid(id);
+
+        const Geometry g = observer->ClientGeometry(xid);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_TRUE(Centred(xid)) << "client at " << g.x << "," << g.y;
+
+        EXPECT_EQ(observer->Text(xid, "WM_NAME"), c.title);
+        EXPECT_EQ(observer->Text(xid, "_NET_WM_NAME"), c.title);
+        EXPECT_EQ(observer->Text(xid, "WM_CLASS"), std::string("vanishio\0Vanishio\0", 18));
+
+        const x11::MotifHints motif = x11::MotifHintsFor(spec);
+        EXPECT_EQ(observer->Cardinals(xid, "_MOTIF_WM_HINTS"),
+                  (std::vector<unsigned long>{motif.flags, motif.functions, motif.decorations, 0, 0}));
+
+        const auto hints = observer->NormalHints(xid);
+        ASSERT_TRUE(hints);
+        EXPECT_EQ(hints->minWidth, c.width);
+        EXPECT_EQ(hints->maxWidth, c.width);
+        EXPECT_EQ(hints->minHeight, c.height);
+        EXPECT_EQ(hints->maxHeight, c.height);
+        EXPECT_TRUE(hints->flags & (1L << 0)) << "USPosition";
+
+        if (managed) {
+            const x11::FrameExtents f = *observer->FrameExtents(xid);
+            switch (c.frame) {
+            case Frame::None:
+                EXPECT_EQ(f, x11::FrameExtents{});
+                break;
+            case Frame::TitleBar:
+                EXPECT_GT(f.top, f.bottom + 8) << "a title bar above the client area";
+                EXPECT_EQ(f.left, f.right);
+                break;
+            case Frame::Border:
+                EXPECT_GT(f.left, 0);
+                EXPECT_LE(f.left, 2);
+                EXPECT_EQ(f.left, f.right);
+                EXPECT_EQ(f.top, f.left) << "a border and no title bar";
+                EXPECT_EQ(f.bottom, f.left);
+                break;
+            }
+        }
+        desktop->DestroyWindow(id);
+    }
+}
+
+TEST_F(X11Test, WindowIconCarriesEveryImageOrIsAbsent) {
+    WindowSpec spec = Spec("icon", 100, 50, Frame::TitleBar, true);
+    spec.icons = {Bitmap(32, 32, OpaquePixel(0xFF0000)), Bitmap(16, 16, 0x80400000)};
+    const WindowId withIcon = Open(spec);
+    const auto icon = observer->Cardinals(Xid(withIcon), "_NET_WM_ICON");
+    ASSERT_EQ(icon.size(), 2 + 32 * 32 + 2 + 16 * 16u);
+    EXPECT_EQ(icon[0], 32u);
+    EXPECT_EQ(icon[1], 32u);
+    EXPECT_EQ(icon[2], 0xFFFF0000u);
+    EXPECT_EQ(icon[2 + 32 * 32], 16u);
+    EXPECT_EQ(icon[2 + 32 * 32 + 2], 0x80800000u) << "straight alpha, as the property wants";
+
+    // Looked at before it is mapped: the window manager may give a window
+    // without an icon one of its own.
+    const WindowId without = desktop->CreateWindow(Spec("no icon", 100, 50, Frame::TitleBar, true));
+    EXPECT_TRUE(observer->Cardinals(Xid(without), "_NET_WM_ICON").empty());
+}
+
+TEST_F(X11Test, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
+    if (!managed) GTEST_SKIP() << "needs a window manager";
+    WindowId current = Open(Spec("first", 200, 100, Frame::None));
+    EXPECT_EQ(observer->ActiveWindow(), Xid(current));
+    // As a timer handler does: no user input for a while, then the next
+    // window is shown and the old one goes.
+    for (const ScreenCase& c : kScreens) {
+        while (desktop->Wait(desktop->Now() + 300ms).index() == 0) {
+        }
+        const WindowId next = desktop->CreateWindow(Spec(c.title, c.width, c.height, c.frame, c.closeBox));
+        desktop->Present(next, Bitmap(c.width, c.height, OpaquePixel(0x808080)));
+        desktop->ShowWindow(next);
+        desktop->DestroyWindow(current);
+        current = next;
+        EXPECT_TRUE(PumpUntil([&] { return observer->ActiveWindow() == Xid(current); })) << c.title;
+        EXPECT_TRUE(PumpUntil([&] { return observer->FocusedWindow() == Xid(current); })) << c.title;
+    }
+}
+
+TEST_F(X11Test, FocusMovesWithTheActiveWindow) {
+    const WindowId a = Open(Spec("a", 120, 80, Frame::TitleBar));
+    ASSERT_TRUE(Next(InputKind::FocusIn));
+    const WindowId b = Open(Spec("b", 120, 80, Frame::TitleBar));
+    const auto out = Next(InputKind::FocusOut);
+    const auto in = Next(InputKind::FocusIn);
+    ASSERT_TRUE(out && in);
+    EXPECT_EQ(out->window, a);
+    EXPECT_EQ(in->window, b);
+}
+
+TEST_F(X11Test, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
+    const WindowId id = Open(Spec("click", 300, 200, Frame::TitleBar, true));
+    const Geometry g = observer->ClientGeometry(Xid(id));
+    const struct {
+        int button;
+        PointerButton expected;
+        int x, y;
+    } cases[] = {
+        {1, PointerButton::Left, 17, 29},  {3, PointerButton::Right, 0, 0},
+        {2, PointerButton::Middle, 299, 199}, {4, PointerButton::Other, 150, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        events.clear();
+        observer->ClickAt(g.x + c.x, g.y + c.y, c.button);
+        const auto press = Next(InputKind::PointerPress);
+        const auto release = Next(InputKind::PointerRelease);
+        ASSERT_TRUE(press && release);
+        for (const InputEvent& e : {*press, *release}) {
+            EXPECT_EQ(e.window, id);
+            EXPECT_EQ(e.button, c.expected);
+            EXPECT_EQ(e.x, c.x);
+            EXPECT_EQ(e.y, c.y);
+        }
+        EXPECT_LE(press->time, release->time);
+    }
+}
+
+TEST_F(X11Test, MotionIsReportedOnlyWhileAButtonIsHeld) {
+    const WindowId id = Open(Spec("motion", 300, 200, Frame::None));
+    const Geometry g = observer->ClientGeometry(Xid(id));
+    observer->MovePointer(g.x + 10, g.y + 10);
+    observer->MovePointer(g.x + 20, g.y + 20);
+    EXPECT_FALSE(Next(InputKind::PointerMotion, 200ms));
+
+    observer->Button(1, true);
+    observer->MovePointer(g.x + 40, g.y + 50);
+    const auto motion = Next(InputKind::PointerMotion);
+    ASSERT_TRUE(motion);
+    EXPECT_EQ(motion->x, 40);
+    EXPECT_EQ(motion->y, 50);
+    observer->Button(1, false);
+}
+
+TEST_F(X11Test, KeysArriveAsSpaceEnterOrOther) {
+    const WindowId id = Open(Spec("keys", 200, 100, Frame::TitleBar, true));
+    const struct {
+        const char* keysym;
+        Key key;
+    } cases[] = {{"space", Key::Space}, {"Return", Key::Enter}, {"KP_Enter", Key::Enter}, {"a", Key::Other}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        observer->TapKey(c.keysym);
+        const auto press = Next(InputKind::KeyPress);
+        const auto release = Next(InputKind::KeyRelease);
+        ASSERT_TRUE(press && release);
+        EXPECT_EQ(press->key, c.key);
+        EXPECT_EQ(release->key, c.key);
+        EXPECT_EQ(press->window, id);
+    }
+}
+
+TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
+    Open(Spec("repeat", 200, 100, Frame::TitleBar, true));
+    observer->Key("space", true);
+    PumpUntil([] { return false; }, 1200ms);  // past the auto-repeat delay
+    observer->Key("space", false);
+    PumpUntil([&] { return std::ranges::count(events, InputKind::KeyRelease, &InputEvent::kind) > 0; });
+    PumpUntil([] { return false; }, 100ms);
+    EXPECT_EQ(std::ranges::count(events, InputKind::KeyPress, &InputEvent::kind), 1);
+    EXPECT_EQ(std::ranges::count(events, InputKind::KeyRelease, &InputEvent::kind), 1);
+}
+
+TEST_F(X11Test, WindowManagersCloseRequestArrives) {
+    if (!managed) GTEST_SKIP() << "needs a window manager";
+    const WindowId id = Open(Spec("close me", 200, 100, Frame::TitleBar, true));
+    observer->RequestClose(Xid(id));
+    const auto close = Next(InputKind::CloseRequest);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->window, id);
+    // The request does not destroy anything by itself.
+    EXPECT_TRUE(observer->Viewable(Xid(id)));
+}
+
+TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
+    const WindowId id = Open(Spec("gone", 200, 100, Frame::None));
+    const Geometry g = observer->ClientGeometry(Xid(id));
+    events.clear();
+    observer->ClickAt(g.x + 5, g.y + 5);
+    desktop->DestroyWindow(id);
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(std::ranges::count(events, id, &InputEvent::window), 0);
+}
+
+TEST_F(X11Test, PresentedImageIsShownAndRepaintedByTheServerAlone) {
+    const int w = 120, h = 60;
+    Bitmap image(w, h, OpaquePixel(0xFF0000));
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) image.at(x, y) = OpaquePixel(0x0000FF);
+    const WindowId id = desktop->CreateWindow(Spec("pixels", w, h, Frame::None));
+    desktop->Present(id, image);
+    desktop->ShowWindow(id);
+    const unsigned long xid = Xid(id);
+    ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
+    const Geometry g = observer->ClientGeometry(xid);
+    auto left = [&] { return observer->PixelAt(g.x + 3, g.y + h / 2); };
+    auto right = [&] { return observer->PixelAt(g.x + w - 4, g.y + h / 2); };
+    EXPECT_TRUE(Eventually([&] { return left() == 0xFF0000 && right() == 0x0000FF; }, nullptr, 2000ms));
+
+    // Covered and uncovered while the program does not read its connection:
+    // the server repaints from the background pixmap.
+    const unsigned long cover = observer->Cover(g.x, g.y, w, h);
+    EXPECT_TRUE(Eventually([&] { return left() == 0x00FF00; }, nullptr, 2000ms));
+    observer->Uncover(cover);
+    EXPECT_TRUE(Eventually([&] { return left() == 0xFF0000 && right() == 0x0000FF; }, nullptr, 2000ms));
+
+    desktop->Present(id, Bitmap(w, h, OpaquePixel(0x00FFFF)));
+    EXPECT_TRUE(Eventually([&] { return left() == 0x00FFFF && right() == 0x00FFFF; }, nullptr, 2000ms));
+}
+
+TEST_F(X11Test, ResourceChangesAreReportedWithTheNewDensityAndColours) {
+    const std::string before = observer->Text(observer->Root(), "RESOURCE_MANAGER");
+    observer->SetRootResources("Xft.dpi: 120\nVanishio.systemColour9: #FF8000\n");
+    const auto changed = Next(InputKind::SchemeChanged);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->window, 0u);
+    EXPECT_EQ(desktop->Dpi(), 120);
+    EXPECT_EQ(desktop->Colours().rgb[kCaptionText], 0xFF8000u);
+    EXPECT_EQ(desktop->Colours().rgb[kButtonFace], SystemColours::Standard().rgb[kButtonFace]);
+
+    observer->SetRootResources(before);
+    ASSERT_TRUE(Next(InputKind::SchemeChanged));
+    EXPECT_EQ(desktop->Colours(), x11::ParseDesktopResources(before).colours);
+}
+
+TEST_F(X11Test, WindowTheServerRefusesIsAPlatformErrorAndTheDesktopGoesOn) {
+    // Property data past the largest request the server takes.
+    WindowSpec huge = Spec("huge icon", 100, 100, Frame::TitleBar, true);
+    huge.icons = {Bitmap(2100, 2100, OpaquePixel(0))};
+    EXPECT_THROW(desktop->CreateWindow(huge), PlatformError);
+    EXPECT_THROW(desktop->CreateWindow(Spec("empty", 0, 100, Frame::None)), PlatformError);
+    EXPECT_THROW(desktop->CreateWindow(Spec("too wide", 70000, 100, Frame::None)), PlatformError);
+    const WindowId ok = Open(Spec("after", 100, 100, Frame::None));
+    EXPECT_TRUE(observer->Viewable(Xid(ok)));
+}
+
+TEST_F(X11Test, WaitWakesAtItsDeadlineAndNotBefore) {
+    // A deadline already past returns at once.
+    EXPECT_TRUE(std::holds_alternative<DeadlineReached>(desktop->Wait(desktop->Now() - 1s)));
+
+    constexpr int kWaits = 300;
+    std::vector<double> lateMs;
+    while (static_cast<int>(lateMs.size()) < kWaits) {
+        const TimePoint deadline = desktop->Now() + 4ms;
+        const Wakeup wakeup = desktop->Wait(deadline);
+        if (!std::holds_alternative<DeadlineReached>(wakeup)) continue;  // stray input from an earlier test
+        const auto late = desktop->Now() - deadline;
+        ASSERT_GE(late.count(), 0) << "woke before its deadline";
+        lateMs.push_back(std::chrono::duration<double, std::milli>(late).count());
+    }
+    std::ranges::sort(lateMs);
+    const double median = lateMs[kWaits / 2], p99 = lateMs[kWaits * 99 / 100], worst = lateMs.back();
+    std::printf("timer lateness over %d waits: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n", kWaits,
+                median, p99, worst);
+    RecordProperty("lateness_median_us", static_cast<int>(median * 1000));
+    RecordProperty("lateness_worst_us", static_cast<int>(worst * 1000));
+    EXPECT_LT(median, 5.0);
+    EXPECT_LT(worst, 250.0);
+}
+
+}  // namespace
+}  // namespace vanishio::testing

@@ -1,0 +1,95 @@
+#pragma once
+// A desktop on the real display and an observer beside it. Tests skip when
+// there is no display. Pump() lets the desktop read its connection for a
+// moment, keeping the input it reports, as the event loop would.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Observer.h"
+#include "platform/x11/X11Desktop.h"
+
+namespace vanishio::testing {
+
+using namespace std::chrono_literals;
+
+inline WindowSpec Spec(std::string title, int width, int height, Frame frame, bool closeBox = false) {
+    WindowSpec spec;
+    spec.title = std::move(title);
+    spec.width = width;
+    spec.height = height;
+    spec.frame = frame;
+    spec.closeBox = closeBox;
+    return spec;
+}
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display (run under scripts/with-display.sh)";
+        observer = Observer::Open();
+        ASSERT_TRUE(observer);
+        desktop = std::make_unique<X11Desktop>();
+        managed = desktop->HasWindowManager();
+    }
+
+    void Pump(std::chrono::milliseconds slice = 5ms) {
+        const Wakeup wakeup = desktop->Wait(desktop->Now() + slice);
+        if (const auto* e = std::get_if<InputEvent>(&wakeup)) events.push_back(*e);
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3000ms) {
+        return Eventually(done, [this] { Pump(); }, timeout);
+    }
+
+    // The first event of `kind` that arrives (taken out of `events`).
+    std::optional<InputEvent> Next(InputKind kind, std::chrono::milliseconds timeout = 3000ms) {
+        std::optional<InputEvent> found;
+        PumpUntil(
+            [&] {
+                for (auto it = events.begin(); it != events.end(); ++it)
+                    if (it->kind == kind) {
+                        found = *it;
+                        events.erase(it);
+                        return true;
+                    }
+                return false;
+            },
+            timeout);
+        return found;
+    }
+
+    unsigned long Xid(WindowId id) const { return desktop->NativeWindow(id); }
+
+    // Where the outer window, frame included, would stand if centred.
+    bool Centred(unsigned long xid, int tolerance = 1) {
+        const Geometry g = observer->ClientGeometry(xid);
+        const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+        const x11::Point want =
+            x11::CentredOrigin(observer->ScreenWidth(), observer->ScreenHeight(), g.width, g.height, f);
+        return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;
+    }
+
+    // Created, drawn in one colour, shown, and settled where it belongs.
+    WindowId Open(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
+        const WindowId id = desktop->CreateWindow(spec);
+        desktop->Present(id, Bitmap(spec.width, spec.height, colour));
+        desktop->ShowWindow(id);
+        const unsigned long xid = Xid(id);
+        EXPECT_TRUE(PumpUntil([&] {
+            return observer->Viewable(xid) && (!managed || observer->FrameExtents(xid)) && Centred(xid) &&
+                   (!managed || observer->ActiveWindow() == xid);
+        })) << spec.title;
+        return id;
+    }
+
+    std::unique_ptr<Observer> observer;
+    std::unique_ptr<X11Desktop> desktop;
+    bool managed = false;
+    std::vector<InputEvent> events;
+};
+
+}  // namespace vanishio::testing
