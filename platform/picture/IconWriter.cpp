@@ -145,6 +145,7 @@ std::vector<std::uint8_t> WriteJpeg(const Bitmap& picture, const JpegOptions& op
     info.JFIF_minor_version = 1;
     info.density_unit = 1;
     info.X_density = info.Y_density = static_cast<UINT16>(options.dpi);
+    if (!options.subsampleChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (options.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.width) * 3);

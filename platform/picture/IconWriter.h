@@ -33,6 +33,7 @@ struct JpegOptions {
     int quality = 92;
     bool progressive = true;
     int dpi = 96;
+    bool subsampleChroma = true;  // false: full-resolution colour, for crisp small pictures
 };
 
 // JFIF 1.01, 8-bit YCbCr; the alpha of `picture` is ignored.

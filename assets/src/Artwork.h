@@ -1,0 +1,36 @@
+#pragma once
+// The pictures this project draws for itself. Each drawing is plain cairo on
+// a Canvas; Artwork.cpp turns them into the files in assets/.
+
+#include <vector>
+
+#include "assets/src/Canvas.h"
+#include "platform/Bitmap.h"
+#include "platform/picture/IconWriter.h"
+
+namespace vanishio::artwork {
+
+enum class Rank { Jack, Queen, King };
+Bitmap CourtCard(Rank rank, Suit suit, int width = 87, int height = 126);
+
+inline constexpr int kSplashWidth = 213, kSplashHeight = 300;
+// Draws the ace of spades into the 213 x 300 box at the origin.
+void DrawSplash(cairo_t* cr);
+Bitmap SplashPicture();
+
+// One image of an icon: its pixels (alpha 0 is masked) and its depth.
+struct IconPicture {
+    Bitmap bitmap;
+    int bitsPerPixel;
+};
+using Icon = std::vector<IconPicture>;
+
+Icon CardIcon();
+Icon LogoIcon();
+Icon BlocksIcon();
+Icon KeyIcon();
+Icon WarningIcon();
+Icon QuestionIcon();
+Icon FlagIcon();
+
+}  // namespace vanishio::artwork
