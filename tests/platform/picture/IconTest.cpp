@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "platform/picture/Icon.h"
@@ -238,6 +239,23 @@ TEST(Icon, EveryTruncationIsRefused) {
     for (std::size_t size = 0; size < data.size(); ++size) {
         const std::vector<std::uint8_t> cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_FALSE(DecodeIcon(cut)) << "cut to " << size << " bytes";
+    }
+}
+
+TEST(Icon, RandomDamageIsEitherRefusedOrDecodedWhole) {
+    const Bitmap big = Pattern(32, 32, kStandard16Colours), small = Pattern(16, 16, kMonochromeColours);
+    const IconImageSource sources[] = {{&big, 4, {}}, {&small, 1, {}}};
+    const std::vector<std::uint8_t> valid = *WriteIcon(sources);
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> damaged = valid;
+        // mostly the headers, where a bad byte changes a size or an offset
+        std::uniform_int_distribution<std::size_t> where(0, round % 2 ? 100 : damaged.size() - 1);
+        for (int i = 0; i < 1 + round % 4; ++i) damaged[where(random)] = static_cast<std::uint8_t>(random());
+        auto icon = DecodeIcon(damaged);
+        if (!icon) continue;
+        for (const IconImage& image : *icon)
+            ASSERT_EQ(image.bitmap.pixels.size(), static_cast<std::size_t>(image.bitmap.width) * image.bitmap.height);
     }
 }
 

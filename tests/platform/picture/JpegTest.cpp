@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 #include "platform/picture/IconWriter.h"
 #include "platform/picture/Jpeg.h"
@@ -92,6 +93,22 @@ TEST(Jpeg, CorruptScanDataIsRefused) {
         file[i + 1] = 0xD9;
     }
     EXPECT_FALSE(DecodeJpeg(file));
+}
+
+TEST(Jpeg, RandomDamageIsEitherRefusedOrDecodedWhole) {
+    for (bool progressive : {false, true}) {
+        const auto valid = WriteJpeg(Quadrants(24, 24), {.progressive = progressive});
+        std::mt19937 random(progressive ? 11 : 5);
+        std::uniform_int_distribution<std::size_t> where(2, valid.size() - 1);
+        for (int round = 0; round < 400; ++round) {
+            std::vector<std::uint8_t> damaged = valid;
+            for (int i = 0; i < 1 + round % 3; ++i) damaged[where(random)] = static_cast<std::uint8_t>(random());
+            const auto decoded = DecodeJpeg(damaged);
+            if (decoded) {
+                ASSERT_EQ(decoded->pixels.size(), static_cast<std::size_t>(decoded->width) * decoded->height);
+            }
+        }
+    }
 }
 
 TEST(Jpeg, AHeaderClaimingAHugePictureIsRefusedBeforeAllocating) {
