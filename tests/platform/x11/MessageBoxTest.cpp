@@ -1,0 +1,87 @@
+// The message box runs its own loop until the user dismisses it, so the user
+// here is a second thread with a connection of its own.
+
+#include <thread>
+
+#include "X11Fixture.h"
+
+namespace vanishio::testing {
+namespace {
+
+constexpr char kTitle[] = "Vanishio";
+constexpr char kText[] =
+    "The screen frmFlash could not be loaded: its picture splashPicture is damaged (not a JPEG file).";
+
+enum class Dismiss { Enter, Space, ClickOk, CloseBox };
+
+class MessageBoxTest : public X11Test, public ::testing::WithParamInterface<Dismiss> {};
+
+TEST_P(MessageBoxTest, IsCentredWrappedAndReturnsOnceDismissed) {
+    if (GetParam() == Dismiss::CloseBox && !managed) GTEST_SKIP() << "only a window manager sends close requests";
+    std::atomic<bool> seen = false, centred = false;
+    std::jthread user([&, how = GetParam()] {
+        auto me = Observer::Open();
+        unsigned long box = 0;
+        Eventually(
+            [&] {
+                const auto found = me->ClientsNamed(kTitle);
+                box = found.empty() ? 0 : found.front();
+                return box && (!managed || me->ActiveWindow() == box);
+            },
+            nullptr, 5000ms);
+        if (!box) return;
+        seen = true;
+        const Geometry g = me->ClientGeometry(box);
+        const auto f = me->FrameExtents(box).value_or(x11::FrameExtents{});
+        const x11::Point want = x11::CentredOrigin(me->ScreenWidth(), me->ScreenHeight(), g.width, g.height, f);
+        centred = std::abs(g.x - f.left - want.x) <= 1 && std::abs(g.y - f.top - want.y) <= 1 && g.width <= 400 &&
+                  g.height > 60;  // wrapped onto several lines
+        switch (how) {
+        case Dismiss::Enter: me->TapKey("Return"); break;
+        case Dismiss::Space: me->TapKey("space"); break;
+        case Dismiss::ClickOk: me->ClickAt(g.x + g.width / 2, g.y + g.height - 12 - 11); break;
+        case Dismiss::CloseBox: me->RequestClose(box); break;
+        }
+    });
+    desktop->ShowMessage(kTitle, kText);
+    user.join();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(centred);
+    EXPECT_TRUE(observer->ClientsNamed(kTitle).empty()) << "the box is gone once dismissed";
+}
+
+std::string NameOf(const ::testing::TestParamInfo<Dismiss>& info) {
+    constexpr const char* kNames[] = {"Enter", "Space", "ClickOk", "CloseBox"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, MessageBoxTest,
+                         ::testing::Values(Dismiss::Enter, Dismiss::Space, Dismiss::ClickOk, Dismiss::CloseBox),
+                         NameOf);
+
+TEST_F(X11Test, ClickOutsideOkLeavesTheMessageBoxUp) {
+    std::atomic<bool> stillUp = false;
+    std::jthread user([&] {
+        auto me = Observer::Open();
+        unsigned long box = 0;
+        Eventually(
+            [&] {
+                const auto found = me->ClientsNamed(kTitle);
+                box = found.empty() ? 0 : found.front();
+                return box != 0;
+            },
+            nullptr, 5000ms);
+        if (!box) return;
+        const Geometry g = me->ClientGeometry(box);
+        me->ClickAt(g.x + 3, g.y + 3);
+        std::this_thread::sleep_for(300ms);
+        stillUp = !me->ClientsNamed(kTitle).empty();
+        me->TapKey("Return");
+    });
+    desktop->ShowMessage(kTitle, "Short.");
+    user.join();
+    EXPECT_TRUE(stillUp);
+}
+
+}  // namespace
+}  // namespace vanishio::testing
