@@ -12,6 +12,19 @@ constexpr char kTitle[] = "Vanishio";
 constexpr char kText[] =
     "The screen frmFlash could not be loaded: its picture splashPicture is damaged (not a JPEG file).";
 
+// The message box once it is up (and active, where a window manager runs).
+unsigned long AwaitBox(Observer& user, bool managed) {
+    unsigned long box = 0;
+    Eventually(
+        [&] {
+            const auto found = user.ClientsNamed(kTitle);
+            box = found.empty() ? 0 : found.front();
+            return box && (!managed || user.ActiveWindow() == box);
+        },
+        nullptr, 5000ms);
+    return box;
+}
+
 enum class Dismiss { Enter, Space, ClickOk, CloseBox };
 
 class MessageBoxTest : public X11Test, public ::testing::WithParamInterface<Dismiss> {};
@@ -21,14 +34,7 @@ TEST_P(MessageBoxTest, IsCentredWrappedAndReturnsOnceDismissed) {
     std::atomic<bool> seen = false, centred = false;
     std::jthread user([&, how = GetParam()] {
         auto me = Observer::Open();
-        unsigned long box = 0;
-        Eventually(
-            [&] {
-                const auto found = me->ClientsNamed(kTitle);
-                box = found.empty() ? 0 : found.front();
-                return box && (!managed || me->ActiveWindow() == box);
-            },
-            nullptr, 5000ms);
+        const unsigned long box = AwaitBox(*me, managed);
         if (!box) return;
         seen = true;
         const Geometry g = me->ClientGeometry(box);
@@ -63,14 +69,7 @@ TEST_F(X11Test, ClickOutsideOkLeavesTheMessageBoxUp) {
     std::atomic<bool> stillUp = false;
     std::jthread user([&] {
         auto me = Observer::Open();
-        unsigned long box = 0;
-        Eventually(
-            [&] {
-                const auto found = me->ClientsNamed(kTitle);
-                box = found.empty() ? 0 : found.front();
-                return box != 0;
-            },
-            nullptr, 5000ms);
+        const unsigned long box = AwaitBox(*me, managed);
         if (!box) return;
         const Geometry g = me->ClientGeometry(box);
         me->ClickAt(g.x + 3, g.y + 3);

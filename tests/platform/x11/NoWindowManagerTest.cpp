@@ -31,6 +31,20 @@ TEST_F(NoWindowManagerTest, WindowsAppearAtTheirSizeCentredAndFocused) {
     }
 }
 
+TEST_F(NoWindowManagerTest, ReCentresWhenTheFrameItGetsDiffersFromTheOneAnnounced) {
+    // As a window manager that answered the request for the frame wrongly
+    // would, once the window is up: the real frame appears afterwards.
+    const WindowId id = Open(Spec("re-centred", 200, 100, Frame::TitleBar, true));
+    const unsigned long xid = Xid(id);
+    observer->SetFrameExtents(xid, {4, 6, 30, 10});
+    const x11::Point want =
+        x11::CentredOrigin(observer->ScreenWidth(), observer->ScreenHeight(), 200, 100, {4, 6, 30, 10});
+    EXPECT_TRUE(PumpUntil([&] {
+        const Geometry g = observer->ClientGeometry(xid);
+        return g.x == want.x && g.y == want.y;  // no window manager: the window stands where it is put
+    }));
+}
+
 TEST_F(NoWindowManagerTest, InputStillArrives) {
     const WindowId id = Open(Spec("unmanaged input", 200, 100, Frame::TitleBar));
     ASSERT_TRUE(PumpUntil([&] { return observer->FocusedWindow() == Xid(id); }));

@@ -200,6 +200,36 @@ void Observer::Uncover(unsigned long window) {
     XSync(impl_->display, False);
 }
 
+void Observer::SetFrameExtents(unsigned long window, x11::FrameExtents frame) {
+    const long values[] = {frame.left, frame.right, frame.top, frame.bottom};
+    XChangeProperty(impl_->display, window, impl_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), 4);
+    XSync(impl_->display, False);
+}
+
+void Observer::Ping(unsigned long window, long stamp) {
+    XSelectInput(impl_->display, impl_->root(), SubstructureNotifyMask);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = impl_->atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(impl_->atom("_NET_WM_PING"));
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(impl_->display, window, False, NoEventMask, &event);
+    XSync(impl_->display, False);
+}
+
+bool Observer::PingAnswered(unsigned long window, long stamp) {
+    XEvent event;
+    while (XCheckTypedWindowEvent(impl_->display, impl_->root(), ClientMessage, &event))
+        if (static_cast<Atom>(event.xclient.data.l[0]) == impl_->atom("_NET_WM_PING") &&
+            event.xclient.data.l[1] == stamp && static_cast<unsigned long>(event.xclient.data.l[2]) == window)
+            return true;
+    return false;
+}
+
 void Observer::SetRootResources(const std::string& text) {
     const Atom property = impl_->atom("RESOURCE_MANAGER");
     if (text.empty())

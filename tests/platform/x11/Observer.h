@@ -60,6 +60,11 @@ public:
     unsigned long Cover(int rootX, int rootY, int width, int height);
     void Uncover(unsigned long window);
 
+    // What a window manager does: announce a frame, ping a client.
+    void SetFrameExtents(unsigned long window, x11::FrameExtents frame);
+    void Ping(unsigned long window, long stamp);
+    bool PingAnswered(unsigned long window, long stamp);  // seen on the root since Ping
+
     void SetRootResources(const std::string& text);  // RESOURCE_MANAGER; empty deletes it
     void Sync();
 

@@ -209,6 +209,13 @@ TEST_F(X11Test, WindowManagersCloseRequestArrives) {
     EXPECT_TRUE(observer->Viewable(Xid(id)));
 }
 
+TEST_F(X11Test, WindowManagersPingIsAnswered) {
+    const WindowId id = Open(Spec("ping", 100, 50, Frame::TitleBar, true));
+    observer->Ping(Xid(id), 4242);
+    EXPECT_TRUE(PumpUntil([&] { return observer->PingAnswered(Xid(id), 4242); }));
+    EXPECT_EQ(std::ranges::count(events, InputKind::CloseRequest, &InputEvent::kind), 0);
+}
+
 TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
     const WindowId id = Open(Spec("gone", 200, 100, Frame::None));
     const Geometry g = observer->ClientGeometry(Xid(id));
