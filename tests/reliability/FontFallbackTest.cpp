@@ -1,0 +1,92 @@
+// The screens where fontconfig has neither "MS Sans Serif" nor any of its
+// substitutes. ctest runs this program twice with a private fontconfig
+// configuration (FONTCONFIG_FILE, written by CMakeLists.txt): once with only
+// the DejaVu fonts, where every text must still be drawn in what fontconfig
+// gives and the whole trick runs to its end; once with no font at all, where
+// the program must end at its first text with one clear line, not crash.
+// Run by hand without that variable, each test skips.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/offscreen/OffscreenDesktop.h"
+#include "runtime/Fonts.h"
+#include "runtime/ScreenManager.h"
+#include "screens/ScreenTable.h"
+#include "screens/Trick.h"
+
+namespace vanishio::screens {
+namespace {
+
+void RequireFontCase(const char* wanted) {
+    const char* fontCase = std::getenv("VANISHIO_FONT_CASE");
+    if (!std::getenv("FONTCONFIG_FILE") || !fontCase || std::string(fontCase) != wanted)
+        GTEST_SKIP() << "run by ctest with the " << wanted << " fontconfig configuration";
+}
+
+bool HasInk(std::string_view text) { return text.find_first_not_of(' ') != std::string_view::npos; }
+
+struct Silence final : SoundPlayer {
+    void Play(const SoundRequest&) override {}
+};
+
+TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
+    RequireFontCase("dejavu-only");
+    EXPECT_EQ(TextFont(kDefaultFont, kStandardDpi).Family(), "DejaVu Sans");
+
+    OffscreenDesktop desktop;
+    ScreenManager manager(desktop, kScreenTable, nullptr);
+    for (const ScreenDef* screen : kScreenTable) {
+        manager.Show(screen->name);
+        const Bitmap& shown = *manager.RenderedImage(screen->name);
+        for (const ControlDef& c : screen->controls) {
+            if ((c.kind != ControlKind::Label && c.kind != ControlKind::CommandButton) || !HasInk(c.Caption)) continue;
+            // Some pixel of the box is neither its background nor the screen's: the text's ink.
+            const SystemColours colours = desktop.Colours();
+            const std::uint32_t back = OpaquePixel(ResolveColour(c.BackColor, colours));
+            const std::uint32_t screenBack = OpaquePixel(ResolveColour(screen->BackColor, colours));
+            int ink = 0;
+            const int x0 = TwipsToPixels(c.Left), y0 = TwipsToPixels(c.Top);
+            for (int y = y0 + 3; y < std::min(shown.height, y0 + TwipsToPixels(c.Height) - 3); ++y)
+                for (int x = x0 + 3; x < std::min(shown.width, x0 + TwipsToPixels(c.Width) - 3); ++x)
+                    ink += shown.at(x, y) != back && shown.at(x, y) != screenBack;
+            EXPECT_GT(ink, 0) << screen->name << "." << c.name << " shows no text";
+        }
+        manager.Unload(screen->name);
+    }
+
+    // And the whole chain runs: Enter on both buttons, the cards left alone, OK.
+    Silence sound;
+    Trick trick(desktop, sound);
+    trick.Start();
+    for (const char* waiting : {"frmWelcome", "frmBegin", "frmA20"}) {
+        while (!trick.Manager().IsLoaded(waiting)) {
+            desktop.SetHorizon(desktop.Now() + std::chrono::seconds(1));
+            ASSERT_NE(trick.Manager().RunUntilIdle(), ScreenManager::StepResult::Ended) << "ended before " << waiting;
+        }
+        desktop.PressKey(*trick.Manager().WindowOf(waiting), Key::Enter);
+    }
+    EXPECT_EQ(trick.Manager().RunUntilIdle(), ScreenManager::StepResult::Ended);
+    EXPECT_EQ(trick.Manager().ExitStatus(), 0);
+    EXPECT_TRUE(desktop.Messages().empty());
+}
+
+TEST(FontFallback, WithNoFontAtAllTheProgramEndsAtItsFirstTextWithOneLine) {
+    RequireFontCase("no-fonts");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            OffscreenDesktop desktop;
+            ScreenManager manager(desktop, kScreenTable, nullptr);
+            manager.Show("frmFlash");  // a picture and no text: nothing asks for a font
+            std::fprintf(stderr, "splash shown\n");
+            manager.Show("frmWelcome");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^splash shown\nvanishio: no installed font can show the texts\n$");
+}
+
+}  // namespace
+}  // namespace vanishio::screens
