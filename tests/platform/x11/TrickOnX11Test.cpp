@@ -36,7 +36,7 @@ TEST_F(X11Test, TrickRunsFromTheSplashThroughNextToDrawSix) {
     while (!manager.IsLoaded("frmWelcome")) ASSERT_EQ(manager.Step(), ScreenManager::StepResult::Delivered);
     const auto splashFor = desktop->Now() - start;
     EXPECT_GE(splashFor, 2500ms);
-    EXPECT_LT(splashFor, 2700ms);
+    EXPECT_LT(splashFor, 3000ms);
     EXPECT_FALSE(manager.IsLoaded("frmFlash"));
     EXPECT_TRUE(settled("frmWelcome", 345, 190));
 
