@@ -9,7 +9,10 @@
 //   Expose itself and the program is never woken to repaint.
 // - Centring: the frame's size is asked for before mapping
 //   (_NET_REQUEST_FRAME_EXTENTS, waited for briefly), and the window is moved
-//   again if the frame it really gets (_NET_FRAME_EXTENTS) differs.
+//   again if the frame it really gets (_NET_FRAME_EXTENTS) differs. A window
+//   that asks for no frame (the splash) is placed as if it got none, without
+//   that round trip through the window manager, which would delay the first
+//   screen of the program by a millisecond or more.
 // - Activation: raising alone does not activate under some window managers,
 //   so ShowWindow also sends _NET_ACTIVE_WINDOW with a fresh server time,
 //   and each window carries that time in _NET_WM_USER_TIME so focus-stealing
@@ -344,7 +347,8 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 
     const bool managed = HasWindowManager();
     x11::FrameExtents frame;
-    if (managed) frame = RequestFrameExtents(state.xid).value_or(x11::FrameExtents{});
+    const bool framed = spec.frame == Frame::TitleBar || spec.frame == Frame::Border;  // Xlib owns "None"
+    if (managed && framed) frame = RequestFrameExtents(state.xid).value_or(x11::FrameExtents{});
     state.placedWith = frame;
     const x11::Point at = spec.centred ? x11::CentredOrigin(DisplayWidth(d, x_->screen), DisplayHeight(d, x_->screen),
                                                             spec.width, spec.height, frame)
