@@ -4,8 +4,13 @@
 
 namespace vanishio::x11 {
 
+// Every window can be closed by the window manager's own close command
+// (Alt+F4, a pager, the taskbar), whatever it shows: closing a screen is how
+// the user ends the trick early. Only the close box itself depends on the
+// screen.
 MotifHints MotifHintsFor(const WindowSpec& spec) {
     MotifHints hints;
+    hints.functions = MotifHints::kFuncClose;
     switch (spec.frame) {
     case Frame::None:
         break;
@@ -14,10 +19,9 @@ MotifHints MotifHintsFor(const WindowSpec& spec) {
         break;
     case Frame::TitleBar:
         hints.decorations = MotifHints::kDecorBorder | MotifHints::kDecorTitle;
-        hints.functions = MotifHints::kFuncMove;
+        hints.functions |= MotifHints::kFuncMove;
         if (spec.closeBox) {
             hints.decorations |= MotifHints::kDecorMenu;
-            hints.functions |= MotifHints::kFuncClose;
             if (spec.minimiseBox) {
                 hints.decorations |= MotifHints::kDecorMinimise;
                 hints.functions |= MotifHints::kFuncMinimise;
