@@ -4,41 +4,75 @@
 
 namespace vanishio {
 
+struct SoundThread::Shared {
+    struct Request {
+        std::string windowsPath;
+        std::string themeEvent;
+    };
+
+    Shared(std::optional<std::filesystem::path> prefix, OpenSoundOutput opener)
+        : winePrefix(std::move(prefix)), open(std::move(opener)) {}
+    void Start(SoundOutput& output, const Request& request) const;
+
+    const std::optional<std::filesystem::path> winePrefix;
+    const OpenSoundOutput open;
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::optional<Request> pending;
+    bool finished = false;  // the worker has closed its output and returned
+    std::condition_variable_any done;
+};
+
 SoundThread::SoundThread(std::optional<std::filesystem::path> winePrefix, OpenSoundOutput open)
-    : winePrefix_(std::move(winePrefix)), open_(std::move(open)),
-      worker_([this](std::stop_token stop) { Work(stop); }) {}
+    : shared_(std::make_shared<Shared>(std::move(winePrefix), std::move(open))),
+      worker_([shared = shared_](std::stop_token stop) { Work(shared, stop); }) {}
 
 SoundThread::~SoundThread() {
     worker_.request_stop();
-    worker_.join();
+    bool finished;
+    {
+        std::unique_lock lock(shared_->mutex);
+        finished = shared_->done.wait_for(lock, kStopWait, [&] { return shared_->finished; });
+    }
+    if (finished)
+        worker_.join();
+    else
+        worker_.detach();
 }
 
 void SoundThread::Play(const SoundRequest& sound) {
     {
-        std::lock_guard lock(mutex_);
-        pending_ = Request{std::string(sound.windowsPath), std::string(sound.themeEvent)};
+        std::lock_guard lock(shared_->mutex);
+        shared_->pending = Shared::Request{std::string(sound.windowsPath), std::string(sound.themeEvent)};
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
 }
 
-void SoundThread::Work(std::stop_token stop) {
-    const std::unique_ptr<SoundOutput> output = open_ ? open_() : nullptr;
-    for (;;) {
-        Request request;
-        {
-            std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [&] { return pending_.has_value(); })) return;
-            request = std::move(*pending_);
-            pending_.reset();
+void SoundThread::Work(const std::shared_ptr<Shared>& shared, std::stop_token stop) {
+    {
+        const std::unique_ptr<SoundOutput> output = shared->open ? shared->open() : nullptr;
+        for (;;) {
+            Shared::Request request;
+            {
+                std::unique_lock lock(shared->mutex);
+                if (!shared->wake.wait(lock, stop, [&] { return shared->pending.has_value(); })) break;
+                request = std::move(*shared->pending);
+                shared->pending.reset();
+            }
+            if (output) shared->Start(*output, request);
         }
-        if (output) Start(*output, request);
     }
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->finished = true;
+    }
+    shared->done.notify_all();
 }
 
-void SoundThread::Start(SoundOutput& output, const Request& request) const {
+void SoundThread::Shared::Start(SoundOutput& output, const Request& request) const {
     output.Stop();
-    if (winePrefix_)
-        if (auto file = FindWindowsFile(*winePrefix_, request.windowsPath)) {
+    if (winePrefix)
+        if (auto file = FindWindowsFile(*winePrefix, request.windowsPath)) {
             output.PlayFile(*file);
             return;
         }

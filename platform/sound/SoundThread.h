@@ -8,7 +8,13 @@
 // the sound (the file under the Wine prefix, else the theme sound), stops
 // whatever is sounding and starts the new one. SoundOutput is the seam: the
 // program's is libcanberra (CanberraSound.h), the tests' a recorder.
+//
+// A sound system can also stall for good (a hung server, a device that never
+// takes a sample). Going away therefore waits for the worker only a moment;
+// a worker stuck inside the sound system is left to the end of the process,
+// holding nothing but the state it shares with Play.
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -44,20 +50,14 @@ public:
 
     void Play(const SoundRequest& sound) override;
 
-private:
-    struct Request {
-        std::string windowsPath;
-        std::string themeEvent;
-    };
-    void Work(std::stop_token stop);
-    void Start(SoundOutput& output, const Request& request) const;
+    static constexpr std::chrono::milliseconds kStopWait{500};
 
-    const std::optional<std::filesystem::path> winePrefix_;
-    const OpenSoundOutput open_;
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::optional<Request> pending_;
-    std::jthread worker_;  // last: it starts once everything above exists, and is joined first
+private:
+    struct Shared;  // everything the worker touches; outlives this object while the worker runs
+    static void Work(const std::shared_ptr<Shared>& shared, std::stop_token stop);
+
+    std::shared_ptr<Shared> shared_;
+    std::jthread worker_;  // last: it starts once everything above exists, and is stopped first
 };
 
 }  // namespace vanishio
