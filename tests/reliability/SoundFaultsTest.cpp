@@ -1,0 +1,220 @@
+// The real sound player (libcanberra over ALSA) on sound systems that do not
+// work: no device at all, an output that stalls forever (ALSA's file plugin
+// writing into a FIFO nobody reads, which blocks the first write the way a
+// hung sound server does), and cue files that are not wave files, are
+// empty, are directories or cannot be read. In every case a cue is silence,
+// Play comes straight back, the whole trick keeps its timeline, nothing is
+// written to the terminal, and the player goes away within a bound.
+//
+// Each case runs in a fresh process (a death test re-runs this program) with
+// HOME pointing at an ALSA configuration of its own, and a watchdog that
+// ends the process if anything hangs.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/offscreen/OffscreenDesktop.h"
+#include "platform/sound/CanberraSound.h"
+#include "screens/Trick.h"
+
+namespace vanishio::screens {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kPlayBound = 50ms;     // what the user-interface thread may lose to one cue
+constexpr auto kCloseBound = 2000ms;  // how long the player may take to go away
+constexpr auto kWatchdog = 15s;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Half a second of 8 kHz mono silence.
+std::string WaveFile() {
+    const std::uint32_t samples = 4000, dataBytes = samples * 2;
+    std::string w;
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i)); };
+    auto u16 = [&](std::uint16_t v) { w += static_cast<char>(v), w += static_cast<char>(v >> 8); };
+    w += "RIFF", u32(36 + dataBytes), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2),
+        u16(16), w += "data", u32(dataBytes);
+    return w + std::string(dataBytes, '\0');
+}
+
+// A private home with an .asoundrc, and a Wine prefix with the four cues.
+struct SoundWorld {
+    fs::path root;
+    fs::path prefix() const { return root / "wine"; }
+
+    explicit SoundWorld(const std::string& name) {
+        root = fs::temp_directory_path() / ("vanishio-sound-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+        ::setenv("HOME", (root / "home").c_str(), 1);
+    }
+    ~SoundWorld() {
+        std::error_code ec;
+        fs::permissions(prefix() / "drive_c/windows/media/Notify.WAV", fs::perms::owner_all, ec);
+        fs::remove_all(root, ec);
+    }
+    void Alsa(const std::string& config) const { WriteFile(root / "home/.asoundrc", config); }
+    void Cue(const std::string& name, const std::string& bytes) const {
+        WriteFile(prefix() / "drive_c/windows/media" / name, bytes);
+    }
+};
+
+// Forwards to the real player and keeps the longest time a Play took.
+class TimedSound final : public SoundPlayer {
+public:
+    explicit TimedSound(SoundPlayer& inner) : inner_(inner) {}
+    void Play(const SoundRequest& sound) override {
+        const auto start = SteadyClock::now();
+        inner_.Play(sound);
+        longest = std::max(longest, SteadyClock::now() - start);
+    }
+    SteadyClock::duration longest{};
+
+private:
+    SoundPlayer& inner_;
+};
+
+struct Silence final : SoundPlayer {
+    void Play(const SoundRequest&) override {}
+};
+
+// What the desktop saw of one whole run, Enter on both buttons, with
+// `sound` as the player, and a pause in real time between cues so that each
+// one reaches the sound system.
+std::vector<std::string> WholeRun(SoundPlayer& sound, bool pause) {
+    OffscreenDesktop desktop;
+    struct Pausing final : SoundPlayer {
+        SoundPlayer& inner;
+        bool pause;
+        Pausing(SoundPlayer& i, bool p) : inner(i), pause(p) {}
+        void Play(const SoundRequest& s) override {
+            inner.Play(s);
+            if (pause) std::this_thread::sleep_for(30ms);
+        }
+    } pausing(sound, pause);
+    Trick trick(desktop, pausing);
+    trick.Start();
+    for (const char* waiting : {"frmWelcome", "frmBegin", "frmA20"}) {
+        while (!trick.Manager().IsLoaded(waiting) && !trick.Manager().Ended()) {
+            desktop.SetHorizon(desktop.Now() + 1s);
+            trick.Manager().RunUntilIdle();
+        }
+        if (auto window = trick.Manager().WindowOf(waiting)) desktop.PressKey(*window, Key::Enter);
+    }
+    trick.Manager().RunUntilIdle();
+    std::vector<std::string> log;
+    for (const auto& e : desktop.Log())
+        log.push_back(std::to_string((e.time - OffscreenDesktop::kStart) / 1ms) + " " +
+                      std::to_string(static_cast<int>(e.op)) + " " + e.title);
+    return log;
+}
+
+// The body of every case, in the child: the trick's run with the real
+// player matches the silent one, no cue held the thread up, and the player
+// closes in time. Says what went wrong on stderr and exits non-zero.
+[[noreturn]] void RunCase(const SoundWorld& world) {
+    std::thread([] {
+        std::this_thread::sleep_for(kWatchdog);
+        std::fprintf(stderr, "hung\n");
+        std::_Exit(4);
+    }).detach();
+
+    Silence silence;
+    const auto expected = WholeRun(silence, false);
+    std::vector<std::string> seen;
+    SteadyClock::duration longest{}, closing{};
+    {
+        std::optional<CanberraSound> real(world.prefix());
+        TimedSound timed(*real);
+        seen = WholeRun(timed, true);
+        for (const SoundCueDef& cue : kSoundCues) timed.Play({cue.path, cue.themeEvent});
+        longest = timed.longest;
+        const auto start = SteadyClock::now();
+        real.reset();
+        closing = SteadyClock::now() - start;
+    }
+    auto ms = [](SteadyClock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    if (seen != expected) {
+        std::fprintf(stderr, "the run with sound differs from the silent one\n");
+        std::_Exit(2);
+    }
+    if (longest > kPlayBound) {
+        std::fprintf(stderr, "a cue held the thread up for %lld ms\n", static_cast<long long>(ms(longest)));
+        std::_Exit(3);
+    }
+    if (closing > kCloseBound) {
+        std::fprintf(stderr, "the player took %lld ms to close\n", static_cast<long long>(ms(closing)));
+        std::_Exit(5);
+    }
+    std::_Exit(0);
+}
+
+class SoundFaults : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(SoundFaults, NoSoundDevice) {
+    EXPECT_EXIT(
+        {
+            SoundWorld world("none");
+            world.Alsa("pcm.!default { type hw card 31 }\nctl.!default { type hw card 31 }\n");
+            world.Cue("CHIMES.WAV", WaveFile());
+            RunCase(world);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(SoundFaults, OutputThatStallsForever) {
+    EXPECT_EXIT(
+        {
+            SoundWorld world("stalled");
+            const fs::path fifo = world.root / "nobody-reads";
+            if (::mkfifo(fifo.c_str(), 0600) != 0) std::_Exit(9);
+            world.Alsa("pcm.!default { type file slave.pcm \"null\" file \"" + fifo.string() +
+                       "\" format \"raw\" }\n");
+            for (const SoundCueDef& cue : kSoundCues) {
+                const std::string path(cue.path);
+                world.Cue(path.substr(path.rfind('\\') + 1), WaveFile());
+            }
+            RunCase(world);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(SoundFaults, CueFilesThatAreNotSounds) {
+    if (::geteuid() == 0) std::printf("running as root: the unreadable file is readable, and is left out\n");
+    EXPECT_EXIT(
+        {
+            SoundWorld world("files");
+            world.Alsa("pcm.!default { type null }\nctl.!default { type hw card 31 }\n");
+            world.Cue("CHIMES.WAV", "This is not a wave file.\n");
+            world.Cue("CHORD.WAV", "");
+            fs::create_directories(world.prefix() / "drive_c/windows/media/Recycle.WAV");
+            world.Cue("Notify.WAV", std::string("RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\xff", 20));
+            if (::geteuid() != 0) fs::permissions(world.prefix() / "drive_c/windows/media/Notify.WAV", fs::perms::none);
+            RunCase(world);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
+}  // namespace
+}  // namespace vanishio::screens
