@@ -1,0 +1,577 @@
+// Watches a program from outside, on a connection of its own to the same X
+// display, and drives it as a user would. Start reading at main.
+//
+// "Shown" means the same thing for every program measured: the window
+// manager has mapped the frame around the program's window. Both the program
+// and the floors make their picture the window's background before they map
+// the window, and openbox maps a client and its frame under one server grab,
+// so at that moment the picture is on the screen. Every time is taken on
+// steady_clock (CLOCK_MONOTONIC), the clock the program's trace uses, so the
+// two can be joined.
+//
+//   vanishio-xprobe startup [--runs N] -- FLOOR ARGS... [-- PROGRAM ARGS...]...
+//       exec to first window shown, N times each, the programs taking turns;
+//       the spread of each and its median against the first one's.
+//   vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN]
+//                         [--trace] -- PROGRAM ARGS...
+//       a whole run: each screen as it is shown; the button of frmWelcome,
+//       frmBegin and frmA20 clicked (XTest) and the time from the release to
+//       the next screen shown; with --idle, the program's wake-ups and CPU
+//       time over S seconds while it waits for each button; the peak
+//       resident size; with --trace, the program's own trace (VANISHIO_TRACE)
+//       joined with what was seen, as lateness against each tick's due time.
+
+// The screen tables come before Xlib, whose macros (None, Button1, ...)
+// would otherwise rewrite their names.
+#include "screens/ScreenTable.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Nanos = std::int64_t;
+
+Nanos Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+double Ms(Nanos n) { return static_cast<double>(n) / 1e6; }
+void SleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+[[noreturn]] void Die(const std::string& message) {
+    std::fprintf(stderr, "vanishio-xprobe: %s\n", message.c_str());
+    std::exit(1);
+}
+
+struct Summary {
+    std::vector<double> values;
+    void Add(double v) { values.push_back(v); }
+    double Quantile(double q) const {
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const double at = q * static_cast<double>(v.size() - 1);
+        const auto lo = static_cast<std::size_t>(at);
+        const std::size_t hi = std::min(lo + 1, v.size() - 1);
+        return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+    }
+    std::string Line(const char* unit = "ms") const {
+        if (values.empty()) return "no samples";
+        char text[160];
+        std::snprintf(text, sizeof text, "median %.3f %s, min %.3f, p90 %.3f, max %.3f (n=%zu)", Quantile(0.5), unit,
+                      Quantile(0), Quantile(0.9), Quantile(1), values.size());
+        return text;
+    }
+};
+
+// ---- The program under test ---------------------------------------------------
+
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<std::string> env(extraEnv);
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        started_ = Now();
+        if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0)
+            Die("cannot start " + argv[0]);
+        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        if (pidfd_ < 0) Die("pidfd_open failed");
+    }
+    ~Child() {
+        if (!reaped_) {
+            ::kill(pid_, SIGKILL);
+            Reap();
+        }
+        ::close(pidfd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    int pidfd() const { return pidfd_; }
+    Nanos started() const { return started_; }
+    void Kill() { ::kill(pid_, SIGKILL); }
+    // Waits for it to end; its peak resident size in KiB.
+    long Reap() {
+        rusage usage{};
+        int status = 0;
+        ::wait4(pid_, &status, 0, &usage);
+        reaped_ = true;
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return usage.ru_maxrss;
+    }
+    int exitStatus() const { return exitStatus_; }
+
+private:
+    pid_t pid_ = 0;
+    int pidfd_ = -1;
+    Nanos started_ = 0;
+    bool reaped_ = false;
+    int exitStatus_ = 0;
+};
+
+// ---- What the program's threads have done -------------------------------------
+
+struct ThreadCounts {
+    std::string name;
+    long voluntary = 0, involuntary = 0;  // context switches
+    long ticks = 0;                       // utime + stime, clock ticks
+    long long cpuNanos = -1;              // from schedstat, where the kernel keeps it
+};
+
+std::map<int, ThreadCounts> SampleThreads(pid_t pid) {
+    std::map<int, ThreadCounts> threads;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
+        const int tid = std::atoi(entry.path().filename().c_str());
+        ThreadCounts counts;
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            std::istringstream in(line);
+            std::string key;
+            in >> key;
+            if (key == "Name:") in >> counts.name;
+            if (key == "voluntary_ctxt_switches:") in >> counts.voluntary;
+            if (key == "nonvoluntary_ctxt_switches:") in >> counts.involuntary;
+        }
+        std::ifstream statFile(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        if (const auto close = stat.rfind(')'); close != std::string::npos) {
+            std::istringstream in(stat.substr(close + 2));
+            std::string field;
+            long utime = 0, stime = 0;
+            for (int i = 3; i <= 15 && in >> field; ++i) {
+                if (i == 14) utime = std::atol(field.c_str());
+                if (i == 15) stime = std::atol(field.c_str());
+            }
+            counts.ticks = utime + stime;
+        }
+        std::ifstream schedstat(entry.path() / "schedstat");
+        if (long long ns = 0; schedstat >> ns) counts.cpuNanos = ns;
+        threads[tid] = counts;
+    }
+    return threads;
+}
+
+// Prints what every thread did between two samples; true when nothing at all.
+bool ReportIdle(const std::string& screen, double seconds, const std::map<int, ThreadCounts>& before,
+                const std::map<int, ThreadCounts>& after) {
+    long wakeups = 0, ticks = 0;
+    long long nanos = 0;
+    std::string detail;
+    for (const auto& [tid, a] : after) {
+        const auto b = before.find(tid);
+        const ThreadCounts zero{};
+        const ThreadCounts& from = b == before.end() ? zero : b->second;
+        const long w = a.voluntary - from.voluntary + a.involuntary - from.involuntary;
+        const long t = a.ticks - from.ticks;
+        const long long n = a.cpuNanos >= 0 && from.cpuNanos >= 0 ? a.cpuNanos - from.cpuNanos : 0;
+        wakeups += w;
+        ticks += t;
+        nanos += n;
+        char line[160];
+        std::snprintf(line, sizeof line, "    thread %d (%s)%s: %ld switches, %ld ticks, %.3f ms CPU\n", tid,
+                      a.name.c_str(), b == before.end() ? " new" : "", w, t, static_cast<double>(n) / 1e6);
+        detail += line;
+    }
+    for (const auto& [tid, b] : before)
+        if (!after.contains(tid)) detail += "    thread " + std::to_string(tid) + " (" + b.name + ") ended\n";
+    std::printf("idle %-10s %.0f s, %zu threads: %ld wake-ups, %ld CPU ticks, %.3f ms CPU\n%s", screen.c_str(),
+                seconds, after.size(), wakeups, ticks, static_cast<double>(nanos) / 1e6, detail.c_str());
+    return wakeups == 0 && ticks == 0;
+}
+
+// ---- The display, seen from outside -------------------------------------------
+
+struct Shown {
+    Window client;
+    Nanos at;
+};
+struct Ended {
+    Nanos at;
+};
+struct TimedOut {};
+
+class Observer {
+public:
+    Observer() : d_(XOpenDisplay(nullptr)) {
+        if (!d_) Die("cannot open the X display");
+        // A window may be gone by the time it is looked at; that is no error.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        wmPid_ = XInternAtom(d_, "_NET_WM_PID", False);
+        root_ = DefaultRootWindow(d_);
+        XSelectInput(d_, root_, SubstructureNotifyMask);
+        Atom check = XInternAtom(d_, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d_, root_, check, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data);
+        managed_ = items > 0;
+        if (data) XFree(data);
+        int ev = 0, er = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(d_, &ev, &er, &major, &minor)) Die("the X server has no XTest extension");
+        XSync(d_, False);
+    }
+    ~Observer() { XCloseDisplay(d_); }
+    Observer(const Observer&) = delete;
+    Observer& operator=(const Observer&) = delete;
+
+    // The next window of the program shown, the program's end, or nothing
+    // before `deadline`. Windows of other processes are passed over.
+    std::variant<Shown, Ended, TimedOut> Next(const Child& child, Nanos deadline) {
+        for (;;) {
+            while (XPending(d_) > 0) {
+                const Nanos at = Now();
+                XEvent event;
+                XNextEvent(d_, &event);
+                if (auto shown = Consider(event, at); shown && PidOf(shown->client) == child.pid()) return *shown;
+            }
+            const Nanos left = deadline - Now();
+            if (left <= 0) return TimedOut{};
+            pollfd fds[2] = {{ConnectionNumber(d_), POLLIN, 0}, {child.pidfd(), POLLIN, 0}};
+            ::poll(fds, 2, static_cast<int>(left / 1000000 + 1));
+            if (fds[1].revents & POLLIN) return Ended{Now()};
+        }
+    }
+
+    // Which screen of the program the window is, by title and client size.
+    std::string ScreenOf(Window client) {
+        char* name = nullptr;
+        XFetchName(d_, client, &name);
+        const std::string title = name ? name : "";
+        if (name) XFree(name);
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(d_, client, &root, &x, &y, &width, &height, &border, &depth);
+        for (const vanishio::ScreenDef* s : vanishio::screens::kScreenTable)
+            if (s->Caption == title && vanishio::TwipsToPixels(s->ClientWidth) == static_cast<int>(width) &&
+                vanishio::TwipsToPixels(s->ClientHeight) == static_cast<int>(height))
+                return std::string(s->name);
+        return title.empty() ? "?" : title;
+    }
+
+    // One pixel of the window's middle, as the server has it.
+    unsigned long MiddlePixel(Window client) {
+        XWindowAttributes attrs{};
+        XGetWindowAttributes(d_, client, &attrs);
+        XImage* image = XGetImage(d_, client, attrs.width / 2, attrs.height / 2, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    // Presses the left button at (x, y) of the window, holds it a moment and
+    // releases it; the time the release was sent.
+    Nanos Click(Window client, int x, int y) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(d_, client, root_, x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(d_, -1, rx, ry, CurrentTime);
+        XTestFakeButtonEvent(d_, 1, True, CurrentTime);
+        XSync(d_, False);
+        SleepFor(0.05);
+        const Nanos at = Now();
+        XTestFakeButtonEvent(d_, 1, False, CurrentTime);
+        XFlush(d_);
+        return at;
+    }
+
+private:
+    long PidOf(Window client) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d_, client, wmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data);
+        const long pid = data && items == 1 && format == 32 ? static_cast<long>(*reinterpret_cast<unsigned long*>(data)) : -1;
+        if (data) XFree(data);
+        return pid;
+    }
+
+    std::optional<Shown> Consider(const XEvent& event, Nanos at) {
+        switch (event.type) {
+        case CreateNotify:
+            if (event.xcreatewindow.parent == root_) created_.insert(event.xcreatewindow.window);
+            return std::nullopt;
+        case ReparentNotify:
+            if (event.xreparent.parent != root_) clientOf_[event.xreparent.parent] = event.xreparent.window;
+            return std::nullopt;
+        case MapNotify: {
+            if (event.xmap.event != root_) return std::nullopt;
+            const Window w = event.xmap.window;
+            if (auto it = clientOf_.find(w); it != clientOf_.end()) return Shown{it->second, at};
+            if (!managed_ && created_.contains(w) && !event.xmap.override_redirect) return Shown{w, at};
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    Display* d_;
+    Atom wmPid_ = 0;
+    Window root_ = 0;
+    bool managed_ = false;
+    std::set<Window> created_;
+    std::map<Window, Window> clientOf_;  // frame -> client
+};
+
+// ---- startup --------------------------------------------------------------------
+
+// The programs take turns, run by run, so that whatever else the machine is
+// doing falls on all of them alike; the first is the one the others are
+// measured against.
+int Startup(int runs, const std::vector<std::vector<std::string>>& programs) {
+    Observer observer;
+    std::vector<Summary> times(programs.size());
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            Child child(programs[p], {});
+            const auto next = observer.Next(child, Now() + 10'000'000'000);
+            const auto* shown = std::get_if<Shown>(&next);
+            if (!shown) Die(programs[p][0] + " showed no window");
+            times[p].Add(Ms(shown->at - child.started()));
+            if (i == 0)
+                std::printf("%s: first window %s, middle pixel 0x%06lx\n",
+                            std::filesystem::path(programs[p][0]).filename().c_str(),
+                            observer.ScreenOf(shown->client).c_str(), observer.MiddlePixel(shown->client));
+            child.Kill();
+            child.Reap();
+            SleepFor(0.1);  // let the window manager forget the window
+        }
+    for (std::size_t p = 0; p < programs.size(); ++p)
+        std::printf("start-up %-26s %s, %.2f x the first\n",
+                    std::filesystem::path(programs[p][0]).filename().c_str(), times[p].Line().c_str(),
+                    times[p].Quantile(0.5) / times[0].Quantile(0.5));
+    return 0;
+}
+
+// ---- drive ------------------------------------------------------------------------
+
+struct Options {
+    int runs = 1;
+    double idle = 0;
+    double settle = 3;
+    std::string stopAfter;
+    bool trace = false;
+    std::vector<std::vector<std::string>> programs;  // each after a "--"
+};
+
+struct ShownScreen {
+    std::string screen;
+    Window client;
+    Nanos at;
+};
+
+struct TraceFigures {
+    Summary wake, cue, show, shown;
+    std::vector<std::string> lines;
+};
+
+// Joins the program's trace (what it was due to do and when it did it) with
+// the times its windows were seen on the screen.
+void JoinTrace(const std::string& path, const std::vector<ShownScreen>& seen, TraceFigures& figures) {
+    std::ifstream trace(path);
+    Nanos due = 0;  // of the tick being delivered
+    bool timed = false;  // false after an input: what follows is no timer's doing
+    std::string dueWhat;
+    for (std::string line; std::getline(trace, line);) {
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        if (kind == "tick") {
+            Nanos d = 0, woke = 0;
+            std::string screen;
+            in >> d >> woke >> screen;
+            due = d;
+            timed = true;
+            dueWhat = screen;
+            figures.wake.Add(Ms(woke - d));
+        } else if (kind == "input") {
+            timed = false;
+        } else if (kind == "cue" && timed) {
+            std::string cue;
+            Nanos at = 0;
+            in >> cue >> at;
+            figures.cue.Add(Ms(at - due));
+            char text[160];
+            std::snprintf(text, sizeof text, "  %-18s cue  %-8s +%.3f ms", dueWhat.c_str(), cue.c_str(),
+                          Ms(at - due));
+            figures.lines.push_back(text);
+        } else if (kind == "show" && timed) {
+            unsigned long xid = 0;
+            Nanos at = 0;
+            in >> xid >> at;
+            figures.show.Add(Ms(at - due));
+            std::string name = "?";
+            double shownLate = -1;
+            for (const ShownScreen& s : seen)
+                if (s.client == xid) {
+                    name = s.screen;
+                    shownLate = Ms(s.at - due);
+                    figures.shown.Add(shownLate);
+                }
+            char text[200];
+            std::snprintf(text, sizeof text, "  %-18s show %-10s +%.3f ms requested, +%.3f ms on the screen",
+                          dueWhat.c_str(), name.c_str(), Ms(at - due), shownLate);
+            figures.lines.push_back(text);
+        }
+    }
+}
+
+const vanishio::ControlDef* ButtonOf(const std::string& screen) {
+    for (const vanishio::ScreenDef* s : vanishio::screens::kScreenTable)
+        if (s->name == screen)
+            for (const vanishio::ControlDef& c : s->controls)
+                if (c.kind == vanishio::ControlKind::CommandButton) return &c;
+    return nullptr;
+}
+
+int Drive(const Options& options) {
+    Observer observer;
+    Summary clicks, peaks;
+    TraceFigures figures;
+    bool quiet = true;
+    for (int run = 0; run < options.runs; ++run) {
+        std::vector<std::string> env;
+        const std::string tracePath = "/tmp/vanishio-trace." + std::to_string(::getpid()) + "." + std::to_string(run);
+        if (options.trace) env.push_back("VANISHIO_TRACE=" + tracePath);
+        Child child(options.programs.front(), env);
+        std::vector<ShownScreen> seen;
+        std::optional<std::pair<std::string, Nanos>> released;  // the screen clicked and when
+        for (;;) {
+            const auto next = observer.Next(child, Now() + 60'000'000'000);
+            if (std::holds_alternative<TimedOut>(next)) Die("nothing happened for a minute");
+            if (const auto* ended = std::get_if<Ended>(&next)) {
+                if (released) {
+                    clicks.Add(Ms(ended->at - released->second));
+                    std::printf("click %-10s -> the program's end: %.3f ms\n", released->first.c_str(),
+                                Ms(ended->at - released->second));
+                }
+                break;
+            }
+            const Shown shown = std::get<Shown>(next);
+            const std::string screen = observer.ScreenOf(shown.client);
+            seen.push_back({screen, shown.client, shown.at});
+            std::printf("shown %-10s at %9.3f ms\n", screen.c_str(), Ms(shown.at - child.started()));
+            if (released) {
+                clicks.Add(Ms(shown.at - released->second));
+                std::printf("click %-10s -> %-10s shown: %.3f ms\n", released->first.c_str(), screen.c_str(),
+                            Ms(shown.at - released->second));
+                released.reset();
+            }
+            if (screen == options.stopAfter) {
+                child.Kill();
+                break;
+            }
+            if (const vanishio::ControlDef* button = ButtonOf(screen)) {
+                if (options.idle > 0) {
+                    SleepFor(options.settle);
+                    const auto before = SampleThreads(child.pid());
+                    SleepFor(options.idle);
+                    quiet = ReportIdle(screen, options.idle, before, SampleThreads(child.pid())) && quiet;
+                }
+                const int x = vanishio::TwipsToPixels(button->Left + button->Width / 2);
+                const int y = vanishio::TwipsToPixels(button->Top + button->Height / 2);
+                released = std::pair{screen, observer.Click(shown.client, x, y)};
+            }
+        }
+        const long peak = child.Reap();
+        peaks.Add(static_cast<double>(peak) / 1024.0);
+        std::printf("run %d: exit status %d, peak resident %.1f MiB\n", run + 1, child.exitStatus(),
+                    static_cast<double>(peak) / 1024.0);
+        if (options.trace) {
+            JoinTrace(tracePath, seen, figures);
+            std::filesystem::remove(tracePath);
+        }
+    }
+    std::printf("peak resident: %s\n", peaks.Line("MiB").c_str());
+    std::printf("click to next screen: %s\n", clicks.Line().c_str());
+    if (options.idle > 0) std::printf("idle: %s\n", quiet ? "no wake-up and no CPU time" : "NOT quiet");
+    if (options.trace) {
+        for (const std::string& line : figures.lines) std::printf("%s\n", line.c_str());
+        std::printf("lateness, tick woke the program: %s\n", figures.wake.Line().c_str());
+        std::printf("lateness, cue started:           %s\n", figures.cue.Line().c_str());
+        std::printf("lateness, screen requested:      %s\n", figures.show.Line().c_str());
+        std::printf("lateness, screen on the screen:  %s\n", figures.shown.Line().c_str());
+    }
+    return 0;
+}
+
+[[noreturn]] void Usage() {
+    std::fprintf(stderr,
+                 "usage: vanishio-xprobe startup [--runs N] -- FLOOR ARGS... [-- PROGRAM ARGS...]...\n"
+                 "       vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN] [--trace] "
+                 "-- PROGRAM ARGS...\n");
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc < 2) Usage();
+    const std::string mode = argv[1];
+    Options options;
+    int i = 2;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const std::string flag = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) Usage();
+            return argv[++i];
+        };
+        if (flag == "--runs") options.runs = std::stoi(value());
+        else if (flag == "--idle") options.idle = std::stod(value());
+        else if (flag == "--settle") options.settle = std::stod(value());
+        else if (flag == "--stop-after") options.stopAfter = value();
+        else if (flag == "--trace") options.trace = true;
+        else Usage();
+    }
+    for (; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) options.programs.emplace_back();
+        else options.programs.back().emplace_back(argv[i]);
+    }
+    std::erase_if(options.programs, [](const auto& p) { return p.empty(); });
+    if (options.programs.empty()) Usage();
+    if (mode == "startup") return Startup(options.runs, options.programs);
+    if (mode == "drive") return Drive(options);
+    Usage();
+}
