@@ -7,10 +7,16 @@
 // On a machine with no sound card at all, ALSA writes its complaints to
 // stderr on every cue; where its header is at hand those are turned off, as
 // a cue that cannot sound says nothing.
+//
+// libcanberra is not linked but opened (dlopen) on the sound thread when the
+// first cue plays: loading it and what it brings along (vorbis, ogg, tdb,
+// ltdl, ALSA) at exec added about 2 ms to the time before the splash is on
+// the screen, which plays no sound. A machine without it is silent.
 
 #include "platform/sound/CanberraSound.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 #ifdef VANISHIO_QUIET_ALSA
 #include <alsa/asoundlib.h>
 #endif
@@ -27,8 +33,49 @@ namespace {
 
 constexpr std::uint32_t kCueId = 1;
 
+class SharedLibrary {
+public:
+    explicit SharedLibrary(const char* name) : handle_(::dlopen(name, RTLD_NOW | RTLD_LOCAL)) {}
+    ~SharedLibrary() {
+        if (handle_) ::dlclose(handle_);
+    }
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    explicit operator bool() const { return handle_ != nullptr; }
+    // The function `name`, typed as `Declared` (the header's declaration).
+    template <class Declared>
+    Declared* Find(const char* name, Declared&) const {
+        return handle_ ? reinterpret_cast<Declared*>(::dlsym(handle_, name)) : nullptr;
+    }
+
+private:
+    void* handle_;
+};
+
+// The part of libcanberra the program uses.
+struct Canberra {
+#ifdef VANISHIO_QUIET_ALSA
+    // Kept open so that the handler set in it holds when libcanberra's ALSA
+    // backend loads the same library.
+    SharedLibrary alsa{"libasound.so.2"};
+    decltype(&snd_lib_error_set_handler) setAlsaErrorHandler =
+        alsa.Find("snd_lib_error_set_handler", snd_lib_error_set_handler);
+#endif
+    SharedLibrary library{"libcanberra.so.0"};
+    decltype(&ca_context_create) create = library.Find("ca_context_create", ca_context_create);
+    decltype(&ca_context_destroy) destroy = library.Find("ca_context_destroy", ca_context_destroy);
+    decltype(&ca_context_change_props) changeProps = library.Find("ca_context_change_props", ca_context_change_props);
+    decltype(&ca_context_open) open = library.Find("ca_context_open", ca_context_open);
+    decltype(&ca_context_cancel) cancel = library.Find("ca_context_cancel", ca_context_cancel);
+    decltype(&ca_context_play) play = library.Find("ca_context_play", ca_context_play);
+
+    bool Complete() const { return create && destroy && changeProps && open && cancel && play; }
+};
+
 struct ContextDeleter {
-    void operator()(ca_context* context) const { ca_context_destroy(context); }
+    decltype(&ca_context_destroy) destroy;
+    void operator()(ca_context* context) const { destroy(context); }
 };
 using ContextPtr = std::unique_ptr<ca_context, ContextDeleter>;
 
@@ -36,31 +83,34 @@ using ContextPtr = std::unique_ptr<ca_context, ContextDeleter>;
 // mean silence.
 class CanberraOutput final : public SoundOutput {
 public:
-    explicit CanberraOutput(ContextPtr context) : context_(std::move(context)) {}
+    CanberraOutput(std::unique_ptr<Canberra> canberra, ContextPtr context)
+        : canberra_(std::move(canberra)), context_(std::move(context)) {}
 
     static std::unique_ptr<SoundOutput> Open() {
+        auto canberra = std::make_unique<Canberra>();
+        if (!canberra->Complete()) return nullptr;
 #ifdef VANISHIO_QUIET_ALSA
-        snd_lib_error_set_handler(&SayNothing);
+        if (canberra->setAlsaErrorHandler) canberra->setAlsaErrorHandler(&SayNothing);
 #endif
         ca_context* raw = nullptr;
-        if (ca_context_create(&raw) != CA_SUCCESS || !raw) return nullptr;
-        ContextPtr context(raw);
-        ca_context_change_props(context.get(), CA_PROP_APPLICATION_NAME, "Vanishio", CA_PROP_APPLICATION_ID,
-                                "vanishio", nullptr);
-        ca_context_open(context.get());
-        return std::make_unique<CanberraOutput>(std::move(context));
+        if (canberra->create(&raw) != CA_SUCCESS || !raw) return nullptr;
+        ContextPtr context(raw, {canberra->destroy});
+        canberra->changeProps(context.get(), CA_PROP_APPLICATION_NAME, "Vanishio", CA_PROP_APPLICATION_ID,
+                              "vanishio", nullptr);
+        canberra->open(context.get());
+        return std::make_unique<CanberraOutput>(std::move(canberra), std::move(context));
     }
 
-    void Stop() override { ca_context_cancel(context_.get(), kCueId); }
+    void Stop() override { canberra_->cancel(context_.get(), kCueId); }
 
     void PlayFile(const std::filesystem::path& file) override {
-        ca_context_play(context_.get(), kCueId, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE, "event",
+        canberra_->play(context_.get(), kCueId, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE, "event",
                         nullptr);
     }
 
     void PlayThemeSound(std::string_view eventId) override {
         const std::string id(eventId);
-        ca_context_play(context_.get(), kCueId, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_ROLE, "event",
+        canberra_->play(context_.get(), kCueId, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_ROLE, "event",
                         nullptr);
     }
 
@@ -68,6 +118,7 @@ private:
 #ifdef VANISHIO_QUIET_ALSA
     static void SayNothing(const char*, int, const char*, int, const char*, ...) {}
 #endif
+    std::unique_ptr<Canberra> canberra_;  // first: the context goes before the library
     ContextPtr context_;
 };
 
