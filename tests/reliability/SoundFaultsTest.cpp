@@ -27,11 +27,14 @@
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "platform/sound/CanberraSound.h"
 #include "screens/Trick.h"
+#include "StalledSound.h"
 
 namespace vanishio::screens {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::StalledAlsaConfig;
+using testing::WaveFile;
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -42,17 +45,6 @@ constexpr auto kWatchdog = 15s;
 void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Half a second of 8 kHz mono silence.
-std::string WaveFile() {
-    const std::uint32_t samples = 4000, dataBytes = samples * 2;
-    std::string w;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i)); };
-    auto u16 = [&](std::uint16_t v) { w += static_cast<char>(v), w += static_cast<char>(v >> 8); };
-    w += "RIFF", u32(36 + dataBytes), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2),
-        u16(16), w += "data", u32(dataBytes);
-    return w + std::string(dataBytes, '\0');
 }
 
 // A private home with an .asoundrc, and a Wine prefix with the four cues.
@@ -189,12 +181,8 @@ TEST_F(SoundFaults, OutputThatStallsForever) {
             SoundWorld world("stalled");
             const fs::path fifo = world.root / "nobody-reads";
             if (::mkfifo(fifo.c_str(), 0600) != 0) std::_Exit(9);
-            world.Alsa("pcm.!default { type file slave.pcm \"null\" file \"" + fifo.string() +
-                       "\" format \"raw\" }\n");
-            for (const SoundCueDef& cue : kSoundCues) {
-                const std::string path(cue.path);
-                world.Cue(path.substr(path.rfind('\\') + 1), WaveFile());
-            }
+            world.Alsa(StalledAlsaConfig(fifo.string()));
+            for (const char* cue : testing::kCueFiles) world.Cue(cue, WaveFile());
             RunCase(world);
         },
         ::testing::ExitedWithCode(0), "^$");

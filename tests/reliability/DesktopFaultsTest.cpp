@@ -1,0 +1,362 @@
+// The real program on desktops that misbehave, each a private Xvfb started
+// here: no window manager at all, a window manager (twm) that ignores the
+// frame hints, a high-density desktop (Xft.dpi), the X server going away in
+// the middle of a run, and a sound system that has stalled for good while
+// the user closes the window. Every wait is bounded; the program is killed
+// if it outlives its test.
+//
+// Label x11: skipped where there is no DISPLAY (run them with
+// scripts/with-display.sh ctest -L x11), or where Xvfb is not installed.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Observer.h"
+#include "StalledSound.h"
+#include "screens/ScreenTable.h"
+
+extern char** environ;
+
+namespace vanishio::testing {
+
+bool WindowManagerHolds(const std::string& display);  // WindowManagerProbe.cpp
+
+static bool operator==(const Geometry& a, const Geometry& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+static std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+const std::string kSplash(screens::frmFlash.Caption), kWelcome(screens::frmWelcome.Caption),
+    kBegin(screens::frmBegin.Caption), kShuffle(screens::frmShuffle.Caption);
+
+// A screen's client size in pixels at `dpi`.
+std::pair<int, int> SizeOf(const ScreenDef& screen, int dpi = kStandardDpi) {
+    return {TwipsToPixels(screen.ClientWidth, dpi), TwipsToPixels(screen.ClientHeight, dpi)};
+}
+
+bool Installed(const char* tool) {
+    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// A child process whose output on one descriptor is read back through a
+// pipe; the rest of its output goes nowhere. Killed if it outlives this.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& setEnv, int piped) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry(*e), name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& s : setEnv) replaced |= s.starts_with(name);
+            if (!replaced) env.push_back(entry);
+        }
+        env.insert(env.end(), setEnv.begin(), setEnv.end());
+        std::vector<char*> args, envp;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        args.push_back(nullptr);
+        envp.push_back(nullptr);
+
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], piped);
+        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Process() {
+        if (Running()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    bool Running() {
+        if (pid_ <= 0 || status_) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        return !status_;
+    }
+    // The wait status, if it ends within `timeout`.
+    std::optional<int> WaitFor(std::chrono::milliseconds timeout) {
+        const auto until = SteadyClock::now() + timeout;
+        while (Running() && SteadyClock::now() < until) std::this_thread::sleep_for(1ms);
+        return status_;
+    }
+    void Signal(int signal) const { ::kill(pid_, signal); }
+    std::string Line() const {
+        std::string line;
+        for (char c; ::read(out_, &c, 1) == 1 && c != '\n';) line += c;
+        return line;
+    }
+    // Everything written, once the process has ended.
+    std::string All() const {
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+        return text;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::optional<int> status_;
+};
+
+bool ExitedWith(std::optional<int> status, int code) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code; }
+
+// A private X server, 1024x768, with or without a window manager.
+class PrivateDesktop {
+public:
+    explicit PrivateDesktop(std::vector<std::string> windowManager = {})
+        : xvfb_({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, STDOUT_FILENO) {
+        const std::string number = xvfb_.Line();
+        if (number.empty()) return;
+        name_ = ":" + number;
+        observer_ = Observer::Open(name_.c_str());
+        if (!windowManager.empty()) {
+            wm_.emplace(windowManager, std::vector<std::string>{"DISPLAY=" + name_}, STDERR_FILENO);
+            if (!Eventually([&] { return WindowManagerHolds(name_); }, [] { std::this_thread::sleep_for(10ms); }, 5000ms))
+                observer_.reset();
+        }
+    }
+    ~PrivateDesktop() {
+        observer_.reset();
+        wm_.reset();
+    }
+
+    bool Ready() const { return observer_ != nullptr; }
+    const std::string& Name() const { return name_; }
+    Observer& Look() { return *observer_; }
+
+    // The X server goes away; the observer's connection first.
+    void Kill(int signal) {
+        observer_.reset();
+        xvfb_.Signal(signal);
+        xvfb_.WaitFor(5000ms);
+    }
+
+    std::unique_ptr<Process> Start(std::vector<std::string> env = {}) {
+        env.push_back("DISPLAY=" + name_);
+        return std::make_unique<Process>(std::vector<std::string>{VANISHIO_PROGRAM}, env, STDERR_FILENO);
+    }
+
+    // The window titled `title`, once it is up, or 0.
+    unsigned long WindowTitled(const std::string& title, std::chrono::milliseconds timeout = 5000ms) {
+        unsigned long found = 0;
+        Eventually(
+            [&] {
+                const auto windows = observer_->ClientsNamed(title);
+                found = windows.empty() ? 0 : windows.front();
+                return found != 0;
+            },
+            [] { std::this_thread::sleep_for(5ms); }, timeout);
+        return found;
+    }
+
+    // Where a window of that client size stands with no frame, centred.
+    Geometry Centred(int width, int height) const {
+        return {(observer_->ScreenWidth() - width) / 2, (observer_->ScreenHeight() - height) / 2, width, height};
+    }
+
+private:
+    Process xvfb_;
+    std::optional<Process> wm_;
+    std::string name_;
+    std::unique_ptr<Observer> observer_;
+};
+
+class DesktopFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display (run under scripts/with-display.sh)";
+        if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    }
+};
+
+TEST_F(DesktopFaults, WithoutAWindowManagerWindowsComeUpInPlaceAndTheChainGoesOn) {
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.Ready());
+    const auto program = desktop.Start();
+    using namespace screens;
+    for (const ScreenDef* screen : {&frmFlash, &frmWelcome, &frmBegin, &frmShuffle}) {
+        SCOPED_TRACE(screen->name);
+        const unsigned long window = desktop.WindowTitled(std::string(screen->Caption));
+        ASSERT_NE(window, 0u);
+        const auto [width, height] = SizeOf(*screen);
+        EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(window) == desktop.Centred(width, height); },
+                               nullptr, 2000ms))
+            << desktop.Look().ClientGeometry(window);
+        // The program gives itself the keyboard: Enter presses the button.
+        if (screen == &frmWelcome || screen == &frmBegin) {
+            ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == window; }, nullptr, 2000ms));
+            desktop.Look().TapKey("Return");
+        }
+    }
+    EXPECT_TRUE(program->Running());
+}
+
+TEST_F(DesktopFaults, AWindowManagerThatIgnoresTheFrameHintsStillGetsExactSizes) {
+    if (!Installed("twm")) GTEST_SKIP() << "twm is not installed";
+    PrivateDesktop desktop({"twm"});
+    ASSERT_TRUE(desktop.Ready()) << "twm did not take the display";
+    const auto program = desktop.Start();
+    for (const ScreenDef* screen : {&screens::frmFlash, &screens::frmWelcome}) {
+        SCOPED_TRACE(screen->name);
+        const auto [width, height] = SizeOf(*screen);
+        const unsigned long window = desktop.WindowTitled(std::string(screen->Caption));
+        ASSERT_NE(window, 0u) << "never mapped";
+        EXPECT_TRUE(Eventually(
+            [&] {
+                const Geometry g = desktop.Look().ClientGeometry(window);
+                return g.width == width && g.height == height;
+            },
+            nullptr, 2000ms))
+            << desktop.Look().ClientGeometry(window);
+    }
+    // The Next button, by a real click: 1920, 2280 twips from the client's corner.
+    const Geometry welcome = desktop.Look().ClientGeometry(desktop.WindowTitled(kWelcome));
+    desktop.Look().ClickAt(welcome.x + 128 + 40, welcome.y + 152 + 16);
+    const unsigned long begin = desktop.WindowTitled(kBegin);
+    ASSERT_NE(begin, 0u);
+    EXPECT_EQ(desktop.Look().ClientGeometry(begin).width, SizeOf(screens::frmBegin).first);
+    EXPECT_EQ(desktop.Look().ClientGeometry(begin).height, SizeOf(screens::frmBegin).second);
+    EXPECT_TRUE(program->Running());
+}
+
+TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
+    for (const int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        PrivateDesktop desktop;
+        ASSERT_TRUE(desktop.Ready());
+        desktop.Look().SetRootResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+        desktop.Look().Sync();
+        const auto program = desktop.Start();
+        const unsigned long splash = desktop.WindowTitled(kSplash);
+        ASSERT_NE(splash, 0u);
+        const auto [width, height] = SizeOf(screens::frmFlash, dpi);
+        const Geometry want = desktop.Centred(width, height);
+        EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(splash) == want; }, nullptr, 2000ms))
+            << desktop.Look().ClientGeometry(splash) << ", not " << want;
+        // The picture keeps its 213 x 300 pixels in the corner; below and
+        // right of it is the screen's background.
+        EXPECT_TRUE(Eventually([&] { return desktop.Look().PixelAt(want.x + want.width - 3, want.y + want.height - 3) == 0xC0C0C0; },
+                               nullptr, 2000ms));
+        const unsigned long welcome = desktop.WindowTitled(kWelcome);
+        ASSERT_NE(welcome, 0u);
+        EXPECT_EQ(desktop.Look().ClientGeometry(welcome).width, SizeOf(screens::frmWelcome, dpi).first);
+        EXPECT_TRUE(program->Running());
+    }
+}
+
+// A home whose ALSA output stalls for good, and a Wine prefix with every
+// cue as a real wave file.
+struct StalledSound {
+    fs::path root = fs::temp_directory_path() / ("vanishio-stalled-" + std::to_string(::getpid()));
+    StalledSound() {
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+        fs::create_directories(root / "wine/drive_c/windows/media");
+        ::mkfifo((root / "fifo").c_str(), 0600);
+        std::ofstream(root / "home/.asoundrc") << StalledAlsaConfig((root / "fifo").string());
+        for (const char* name : kCueFiles)
+            std::ofstream(root / "wine/drive_c/windows/media" / name, std::ios::binary) << WaveFile();
+    }
+    ~StalledSound() { fs::remove_all(root); }
+    std::vector<std::string> Env() const {
+        return {"HOME=" + (root / "home").string(), "WINEPREFIX=" + (root / "wine").string()};
+    }
+};
+
+TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramAtOnceWithOneLine) {
+    struct Case {
+        const char* when;
+        int signal;
+        int enters;  // Return presses before the server goes: 0 splash, 1 frmBegin (a cue stuck), 2 frmShuffle
+    } const cases[] = {{"on the splash", SIGKILL, -1}, {"on the directions", SIGTERM, 0},
+                       {"on Draw Six, its cue stuck", SIGKILL, 1}, {"while shuffling", SIGTERM, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const StalledSound sound;
+        PrivateDesktop desktop;
+        ASSERT_TRUE(desktop.Ready());
+        const auto program = desktop.Start(sound.Env());
+        const std::string titles[] = {kWelcome, kBegin, kShuffle};
+        ASSERT_NE(desktop.WindowTitled(kSplash), 0u);
+        for (int i = 0; i <= c.enters; ++i) {
+            const unsigned long window = desktop.WindowTitled(titles[i]);
+            ASSERT_NE(window, 0u);
+            if (i < c.enters) {
+                ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == window; }, nullptr, 2000ms));
+                desktop.Look().TapKey("Return");
+            }
+        }
+        const auto start = SteadyClock::now();
+        desktop.Kill(c.signal);
+        const auto status = program->WaitFor(2000ms);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
+        std::printf("X server gone %s: the program ended after %lld ms\n", c.when, static_cast<long long>(took.count()));
+        ASSERT_TRUE(status) << "still running 2 s after the X server went";
+        EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status) ? "killed by a signal" : "another status");
+        EXPECT_EQ(program->All(), "vanishio: lost the connection to the X display\n");
+    }
+}
+
+TEST_F(DesktopFaults, ClosingTheWindowEndsTheProgramEvenWithTheSoundSystemStuck) {
+    if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
+    const StalledSound sound;
+    PrivateDesktop desktop({"openbox", "--sm-disable"});
+    ASSERT_TRUE(desktop.Ready());
+    const auto program = desktop.Start(sound.Env());
+    const unsigned long welcome = desktop.WindowTitled(kWelcome);
+    ASSERT_NE(welcome, 0u);
+    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr, 3000ms));
+    desktop.Look().TapKey("Return");  // CHIMES: the sound thread is now stuck for good
+    const unsigned long begin = desktop.WindowTitled(kBegin);
+    ASSERT_NE(begin, 0u);
+    const auto start = SteadyClock::now();
+    desktop.Look().RequestClose(begin);
+    const auto status = program->WaitFor(3000ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
+    std::printf("closed with the sound stuck: the program ended after %lld ms\n", static_cast<long long>(took.count()));
+    ASSERT_TRUE(status) << "the program hangs after its last window closed";
+    EXPECT_TRUE(ExitedWith(status, 0));
+    EXPECT_EQ(program->All(), "");
+}
+
+}  // namespace
+}  // namespace vanishio::testing
