@@ -58,13 +58,25 @@ public:
     TimePoint Now() const override { return real_.Now(); }
     int Dpi() const override { return real_.Dpi(); }
     SystemColours Colours() const override { return real_.Colours(); }
-    WindowId CreateWindow(const WindowSpec& spec) override { return real_.CreateWindow(spec); }
+    WindowId CreateWindow(const WindowSpec& spec) override {
+        trace_.Add("create " + std::to_string(Nanos(Now())));
+        const WindowId window = real_.CreateWindow(spec);
+        trace_.Add("created " + std::to_string(real_.NativeWindow(window)) + " " + std::to_string(Nanos(Now())));
+        return window;
+    }
     void ShowWindow(WindowId window) override {
         real_.ShowWindow(window);
         trace_.Add("show " + std::to_string(real_.NativeWindow(window)) + " " + std::to_string(Nanos(Now())));
     }
-    void Present(WindowId window, const Bitmap& image) override { real_.Present(window, image); }
-    void DestroyWindow(WindowId window) override { real_.DestroyWindow(window); }
+    void Present(WindowId window, const Bitmap& image) override {
+        real_.Present(window, image);
+        trace_.Add("presented " + std::to_string(real_.NativeWindow(window)) + " " + std::to_string(Nanos(Now())));
+    }
+    void DestroyWindow(WindowId window) override {
+        const unsigned long xid = real_.NativeWindow(window);
+        real_.DestroyWindow(window);
+        trace_.Add("destroyed " + std::to_string(xid) + " " + std::to_string(Nanos(Now())));
+    }
     void ShowMessage(const std::string& title, const std::string& text) override { real_.ShowMessage(title, text); }
 
     // A wait that ends at its deadline, or with an input that came after it,
@@ -79,7 +91,7 @@ public:
             if (manager_ && !manager_->LoadedScreens().empty()) screen = manager_->LoadedScreens().back();
             trace_.Add("tick " + std::to_string(Nanos(*deadline)) + " " + std::to_string(Nanos(woke)) + " " + screen);
         } else if (input) {
-            trace_.Add("input " + std::to_string(Nanos(woke)));
+            trace_.Add("input " + std::to_string(Nanos(woke)) + " " + std::to_string(static_cast<int>(input->kind)));
         }
         return wakeup;
     }

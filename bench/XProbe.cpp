@@ -13,12 +13,13 @@
 //       exec to first window shown, N times each, the programs taking turns;
 //       the spread of each and its median against the first one's.
 //   vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN]
-//                         [--trace] -- PROGRAM ARGS...
+//                         [--trace | --keep-trace] -- PROGRAM ARGS...
 //       a whole run: each screen as it is shown; the button of frmWelcome,
 //       frmBegin and frmA20 clicked (XTest) and the time from the release to
 //       the next screen shown; with --idle, the program's wake-ups and CPU
 //       time over S seconds while it waits for each button; the peak
-//       resident size; with --trace, the program's own trace (VANISHIO_TRACE)
+//       resident size; --stop-after closes the program's window once that
+//       screen is shown; with --trace, the program's own trace (VANISHIO_TRACE)
 //       joined with what was seen, as lateness against each tick's due time.
 
 // The screen tables come before Xlib, whose macros (None, Button1, ...)
@@ -314,6 +315,19 @@ public:
         return at;
     }
 
+    // Asks the window to close, as a window manager does.
+    void Close(Window client) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = client;
+        event.xclient.message_type = XInternAtom(d_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(d_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d_, client, False, NoEventMask, &event);
+        XFlush(d_);
+    }
+
 private:
     long PidOf(Window client) {
         Atom type = 0;
@@ -392,6 +406,7 @@ struct Options {
     double settle = 3;
     std::string stopAfter;
     bool trace = false;
+    bool keepTrace = false;
     std::vector<std::vector<std::string>> programs;  // each after a "--"
 };
 
@@ -499,7 +514,8 @@ int Drive(const Options& options) {
                 released.reset();
             }
             if (screen == options.stopAfter) {
-                child.Kill();
+                observer.Close(shown.client);  // as the window manager's close box would
+                if (!std::holds_alternative<Ended>(observer.Next(child, Now() + 10'000'000'000))) child.Kill();
                 break;
             }
             if (const vanishio::ControlDef* button = ButtonOf(screen)) {
@@ -520,7 +536,8 @@ int Drive(const Options& options) {
                     static_cast<double>(peak) / 1024.0);
         if (options.trace) {
             JoinTrace(tracePath, seen, figures);
-            std::filesystem::remove(tracePath);
+            if (options.keepTrace) std::printf("trace kept in %s\n", tracePath.c_str());
+            else std::filesystem::remove(tracePath);
         }
     }
     std::printf("peak resident: %s\n", peaks.Line("MiB").c_str());
@@ -540,7 +557,7 @@ int Drive(const Options& options) {
     std::fprintf(stderr,
                  "usage: vanishio-xprobe startup [--runs N] -- FLOOR ARGS... [-- PROGRAM ARGS...]...\n"
                  "       vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN] [--trace] "
-                 "-- PROGRAM ARGS...\n");
+                 "[--keep-trace] -- PROGRAM ARGS...\n");
     std::exit(2);
 }
 
@@ -563,6 +580,7 @@ int main(int argc, char** argv) {
         else if (flag == "--settle") options.settle = std::stod(value());
         else if (flag == "--stop-after") options.stopAfter = value();
         else if (flag == "--trace") options.trace = true;
+        else if (flag == "--keep-trace") options.trace = options.keepTrace = true;
         else Usage();
     }
     for (; i < argc; ++i) {
