@@ -222,4 +222,14 @@ std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {
     return {font.Width(label.Caption) + border, font.LineHeight() + border};
 }
 
+void Renderer::PrepareFonts(std::span<const ScreenDef* const> screens, int dpi) {
+    for (const ScreenDef* screen : screens)
+        for (const ControlDef& c : screen->controls)
+            if ((c.kind == ControlKind::Label && (c.AutoSize || HasInk(c.Caption))) ||
+                (c.kind == ControlKind::CommandButton && HasInk(c.Caption))) {
+                if (!fonts_) fonts_ = std::make_unique<Fonts>();
+                fonts_->set.Get(c.Font, dpi);
+            }
+}
+
 }  // namespace vanishio

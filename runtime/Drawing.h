@@ -42,6 +42,10 @@ public:
     // the border on both sides where it has one.
     std::pair<int, int> FitLabel(const ControlDef& label, int dpi);
 
+    // Sets up ahead of need the font of every text in `screens` at `dpi`, so
+    // that no later Render or FitLabel waits for fontconfig and FreeType.
+    void PrepareFonts(std::span<const ScreenDef* const> screens, int dpi);
+
     struct Fonts;  // set up on the first text drawn, so a screen without text never pays for it
 
 private:

@@ -309,6 +309,10 @@ void ScreenManager::Start(std::string_view start) {
 
 int ScreenManager::Run(std::string_view start) {
     Start(start);
+    // The start screen is up: set up now the fonts that the other screens'
+    // texts need, not when the first of them is loaded, so that no screen
+    // change waits for fontconfig (tens of milliseconds the first time).
+    if (!ended_) renderer_->PrepareFonts(screens_, desktop_.Dpi());
     while (Step() == StepResult::Delivered) {
     }
     return exitStatus_;
