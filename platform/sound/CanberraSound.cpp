@@ -33,9 +33,12 @@ namespace {
 
 constexpr std::uint32_t kCueId = 1;
 
+// Once opened, a library stays mapped (RTLD_NODELETE): libcanberra and ALSA
+// keep global state (ALSA's parsed configuration, canberra's driver modules)
+// that is not made to be unloaded, and its memory would read as leaked.
 class SharedLibrary {
 public:
-    explicit SharedLibrary(const char* name) : handle_(::dlopen(name, RTLD_NOW | RTLD_LOCAL)) {}
+    explicit SharedLibrary(const char* name) : handle_(::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
     ~SharedLibrary() {
         if (handle_) ::dlclose(handle_);
     }
