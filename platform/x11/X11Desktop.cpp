@@ -9,10 +9,12 @@
 //   Expose itself and the program is never woken to repaint.
 // - Centring: the frame's size is asked for before mapping
 //   (_NET_REQUEST_FRAME_EXTENTS, waited for briefly), and the window is moved
-//   again if the frame it really gets (_NET_FRAME_EXTENTS) differs. A window
-//   that asks for no frame (the splash) is placed as if it got none, without
-//   that round trip through the window manager, which would delay the first
-//   screen of the program by a millisecond or more.
+//   again if the frame it really gets (_NET_FRAME_EXTENTS) differs. That
+//   round trip through the window manager costs a millisecond or more on
+//   every screen change, so it is made only once per kind of frame (a title
+//   bar, a border): the buttons in a title bar do not change its size, and
+//   later windows of the kind are placed for the frame the last one got. A
+//   window that asks for no frame (the splash) is placed as if it got none.
 // - Activation: raising alone does not activate under some window managers,
 //   so ShowWindow also sends _NET_ACTIVE_WINDOW with a fresh server time,
 //   and each window carries that time in _NET_WM_USER_TIME so focus-stealing
@@ -301,7 +303,9 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     Display* d = x_->d();
     const Connection::Atoms& a = *x_->atoms;
 
+    const x11::MotifHints motif = x11::MotifHintsFor(spec);
     WindowState state;
+    state.frame = spec.frame;
     state.width = spec.width;
     state.height = spec.height;
     state.centred = spec.centred;
@@ -332,7 +336,6 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         SetCardinals(d, state.xid, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
         SetCardinals(d, state.xid, a._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(::getpid())});
 
-        const x11::MotifHints motif = x11::MotifHintsFor(spec);
         SetCardinals(d, state.xid, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS,
                      {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
                       motif.status});
@@ -348,7 +351,14 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     const bool managed = HasWindowManager();
     x11::FrameExtents frame;
     const bool framed = spec.frame == Frame::TitleBar || spec.frame == Frame::Border;  // Xlib owns "None"
-    if (managed && framed) frame = RequestFrameExtents(state.xid).value_or(x11::FrameExtents{});
+    if (managed && framed) {
+        if (auto known = knownFrames_.find(spec.frame); known != knownFrames_.end()) {
+            frame = known->second;
+        } else if (auto asked = RequestFrameExtents(state.xid)) {
+            frame = *asked;
+            knownFrames_[spec.frame] = frame;
+        }
+    }
     state.placedWith = frame;
     const x11::Point at = spec.centred ? x11::CentredOrigin(DisplayWidth(d, x_->screen), DisplayHeight(d, x_->screen),
                                                             spec.width, spec.height, frame)
@@ -571,9 +581,11 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
         }
         return std::nullopt;
     case PropertyNotify:
-        if (event.xproperty.atom == a._NET_FRAME_EXTENTS && window->centred)
-            if (auto frame = ReadFrameExtents(window->xid); frame && *frame != window->placedWith)
-                Centre(*window, *frame);
+        if (event.xproperty.atom == a._NET_FRAME_EXTENTS)
+            if (auto frame = ReadFrameExtents(window->xid)) {
+                knownFrames_[window->frame] = *frame;
+                if (window->centred && *frame != window->placedWith) Centre(*window, *frame);
+            }
         return std::nullopt;
     default:
         return std::nullopt;

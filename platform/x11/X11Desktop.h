@@ -71,6 +71,7 @@ private:
         bool centred = true;
         bool shown = false;
         x11::FrameExtents placedWith;  // the frame the window was last centred for
+        Frame frame = Frame::TitleBar;  // what it asked for
     };
     struct Event;  // wraps an XEvent
 
@@ -86,6 +87,9 @@ private:
     UniqueFd timer_;
     x11::DesktopResources resources_;
     std::map<WindowId, WindowState> windows_;
+    // The frame last seen around a window of each kind; windows alike get
+    // alike frames.
+    std::map<Frame, x11::FrameExtents> knownFrames_;
     WindowId nextId_ = 1;
     bool spaceDown_ = false;
 };
