@@ -9,6 +9,7 @@
 #include "runtime/Drawing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "runtime/Fonts.h"
 #include "runtime/LineBreaking.h"
@@ -223,12 +224,19 @@ std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {
 }
 
 void Renderer::PrepareFonts(std::span<const ScreenDef* const> screens, int dpi) {
+    // Each text's letters are drawn once too, off screen, so that FreeType
+    // renders them now and not inside the first screen that shows them.
+    Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 64), cairo_surface_destroy);
+    Cairo cr(cairo_create(scratch.get()), cairo_destroy);
     for (const ScreenDef* screen : screens)
         for (const ControlDef& c : screen->controls)
             if ((c.kind == ControlKind::Label && (c.AutoSize || HasInk(c.Caption))) ||
                 (c.kind == ControlKind::CommandButton && HasInk(c.Caption))) {
                 if (!fonts_) fonts_ = std::make_unique<Fonts>();
-                fonts_->set.Get(c.Font, dpi);
+                std::string letters;
+                for (char ch : c.Caption)
+                    if (letters.find(ch) == std::string::npos) letters += ch;
+                fonts_->set.Get(c.Font, dpi).Draw(cr.get(), letters, 0, 0);
             }
 }
 
