@@ -108,5 +108,6 @@ int main(int argc, char** argv) {
     Picture picture = DecodeJpeg(data);
     DrawCaption(picture);
 
-    return ShowPictureAndWait(d, picture.pixels.data(), picture.width, picture.height, once);
+    ShowPicture(d, picture.pixels.data(), picture.width, picture.height, "floor");
+    return WaitForTheEnd(d, once, [](Window) {});
 }

@@ -1,9 +1,8 @@
 #pragma once
-// What both floor programs do once they have their picture: show it in a
-// window the way the program does (a server pixmap made the window's
-// background before the window is mapped, so mapped means drawn), marked
-// with the process id as the program's windows are, then wait to be closed
-// or, with `once`, only for the window to be mapped.
+// What the floor programs share: showing a picture in a window the way the
+// program does (a server pixmap made the window's background before the
+// window is mapped, so mapped means drawn), marked with the process id as
+// the program's windows are; and waiting for the end.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,15 +11,16 @@
 
 #include <cstdint>
 
-inline int ShowPictureAndWait(Display* d, std::uint32_t* pixels, int width, int height, bool once) {
+inline Window ShowPicture(Display* d, std::uint32_t* pixels, int width, int height, const char* title,
+                          long extraEvents = 0) {
     const int screen = DefaultScreen(d);
     const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
     XSetWindowAttributes attrs{};
-    attrs.event_mask = StructureNotifyMask;
+    attrs.event_mask = StructureNotifyMask | extraEvents;
     const Window window = XCreateWindow(d, RootWindow(d, screen), (DisplayWidth(d, screen) - width) / 2,
                                         (DisplayHeight(d, screen) - height) / 2, w, h, 0, DefaultDepth(d, screen),
                                         InputOutput, DefaultVisual(d, screen), CWEventMask, &attrs);
-    XStoreName(d, window, "floor");
+    XStoreName(d, window, title);
     const unsigned long pid = static_cast<unsigned long>(::getpid());
     XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -39,11 +39,19 @@ inline int ShowPictureAndWait(Display* d, std::uint32_t* pixels, int width, int 
     XFreePixmap(d, pixmap);
     XMapRaised(d, window);
     XFlush(d);
+    return window;
+}
 
+// Until a window is closed or, with `once`, until the first is mapped.
+// `onRelease` runs for every mouse button released over one of them.
+template <class OnRelease>
+int WaitForTheEnd(Display* d, bool once, OnRelease onRelease) {
+    const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     for (;;) {
         XEvent event;
         XNextEvent(d, &event);
         if (event.type == MapNotify && once) break;
+        if (event.type == ButtonRelease) onRelease(event.xbutton.window);
         if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) break;
     }
     XCloseDisplay(d);

@@ -13,13 +13,14 @@
 //       exec to first window shown, N times each, the programs taking turns;
 //       the spread of each and its median against the first one's.
 //   vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN]
-//                         [--trace | --keep-trace] -- PROGRAM ARGS...
+//                         [--click-floor] [--trace | --keep-trace] -- PROGRAM ARGS...
 //       a whole run: each screen as it is shown; the button of frmWelcome,
 //       frmBegin and frmA20 clicked (XTest) and the time from the release to
 //       the next screen shown; with --idle, the program's wake-ups and CPU
 //       time over S seconds while it waits for each button; the peak
 //       resident size; --stop-after closes the program's window once that
-//       screen is shown; with --trace, the program's own trace (VANISHIO_TRACE)
+//       screen is shown; --click-floor clicks the middle of a window named
+//       "floor" too (vanishio-floor-xlib --click); with --trace, the program's own trace (VANISHIO_TRACE)
 //       joined with what was seen, as lateness against each tick's due time.
 
 // The screen tables come before Xlib, whose macros (None, Button1, ...)
@@ -261,7 +262,8 @@ public:
                 const Nanos at = Now();
                 XEvent event;
                 XNextEvent(d_, &event);
-                if (auto shown = Consider(event, at); shown && PidOf(shown->client) == child.pid()) return *shown;
+                if (auto shown = Consider(event, at); shown && (anyPid_ || PidOf(shown->client) == child.pid()))
+                    return *shown;
             }
             const Nanos left = deadline - Now();
             if (left <= 0) return TimedOut{};
@@ -361,6 +363,7 @@ private:
     }
 
     Display* d_;
+    bool anyPid_ = std::getenv("VANISHIO_PROBE_ANY_PID") != nullptr;  // the program runs under a wrapper
     Atom wmPid_ = 0;
     Window root_ = 0;
     bool managed_ = false;
@@ -407,6 +410,7 @@ struct Options {
     std::string stopAfter;
     bool trace = false;
     bool keepTrace = false;
+    bool clickFloor = false;
     std::vector<std::vector<std::string>> programs;  // each after a "--"
 };
 
@@ -518,13 +522,17 @@ int Drive(const Options& options) {
                 if (!std::holds_alternative<Ended>(observer.Next(child, Now() + 10'000'000'000))) child.Kill();
                 break;
             }
-            if (const vanishio::ControlDef* button = ButtonOf(screen)) {
+            if (screen == "floor" && options.clickFloor) {
+                SleepFor(0.1);
+                released = std::pair{screen, observer.Click(shown.client, 106, 150)};
+            } else if (const vanishio::ControlDef* button = ButtonOf(screen)) {
                 if (options.idle > 0) {
                     SleepFor(options.settle);
                     const auto before = SampleThreads(child.pid());
                     SleepFor(options.idle);
                     quiet = ReportIdle(screen, options.idle, before, SampleThreads(child.pid())) && quiet;
                 }
+                SleepFor(0.1);  // no one clicks the instant a window appears
                 const int x = vanishio::TwipsToPixels(button->Left + button->Width / 2);
                 const int y = vanishio::TwipsToPixels(button->Top + button->Height / 2);
                 released = std::pair{screen, observer.Click(shown.client, x, y)};
@@ -557,7 +565,7 @@ int Drive(const Options& options) {
     std::fprintf(stderr,
                  "usage: vanishio-xprobe startup [--runs N] -- FLOOR ARGS... [-- PROGRAM ARGS...]...\n"
                  "       vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN] [--trace] "
-                 "[--keep-trace] -- PROGRAM ARGS...\n");
+                 "[--click-floor] [--keep-trace] -- PROGRAM ARGS...\n");
     std::exit(2);
 }
 
@@ -581,6 +589,7 @@ int main(int argc, char** argv) {
         else if (flag == "--stop-after") options.stopAfter = value();
         else if (flag == "--trace") options.trace = true;
         else if (flag == "--keep-trace") options.trace = options.keepTrace = true;
+        else if (flag == "--click-floor") options.clickFloor = true;
         else Usage();
     }
     for (; i < argc; ++i) {
