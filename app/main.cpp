@@ -1,7 +1,7 @@
 // The program: the X11 desktop, the sound cues, and the trick, which runs
 // from the splash screen to its end. Nothing else happens at start-up, so the
-// splash is on the screen as soon as the display is open: even the sound
-// system is opened only when the first cue is played.
+// splash is on the screen as soon as the display is open: the sound system is
+// opened only once the splash is up (or at the first cue, whichever is first).
 
 #include <cstdio>
 #include <memory>
@@ -13,10 +13,13 @@
 
 namespace {
 
-class SoundOnFirstCue final : public vanishio::SoundPlayer {
+class SoundOpenedLate final : public vanishio::SoundPlayer {
 public:
-    void Play(const vanishio::SoundRequest& sound) override {
+    void Prepare() override {
         if (!sound_) sound_.emplace();
+    }
+    void Play(const vanishio::SoundRequest& sound) override {
+        Prepare();
         sound_->Play(sound);
     }
 
@@ -34,7 +37,7 @@ int main() {
         std::fprintf(stderr, "vanishio: %s\n", e.what());
         return 1;
     }
-    SoundOnFirstCue sound;
+    SoundOpenedLate sound;
     vanishio::screens::Trick trick(*desktop, sound);
     return trick.Run();
 }

@@ -1,5 +1,5 @@
 // The program as app/main.cpp builds it (the X11 desktop, libcanberra opened
-// on the first cue, the trick from the splash screen), with a recorder
+// once the splash is up, the trick from the splash screen), with a recorder
 // between the trick and each of the two. With VANISHIO_TRACE=PATH it writes
 // down, on steady_clock, every timer tick (when it was due and when the wait
 // for it ended), every cue handed to the sound thread and every window
@@ -102,12 +102,15 @@ private:
     const ScreenManager* manager_ = nullptr;
 };
 
-// libcanberra is opened on the first cue, as the program does it.
+// libcanberra is opened once the splash is up, as the program does it.
 class TracingSound final : public SoundPlayer {
 public:
     TracingSound(const Desktop& desktop, Trace& trace) : desktop_(desktop), trace_(trace) {}
-    void Play(const SoundRequest& sound) override {
+    void Prepare() override {
         if (!sound_) sound_.emplace();
+    }
+    void Play(const SoundRequest& sound) override {
+        Prepare();
         sound_->Play(sound);
         std::string cue = "?";
         for (const screens::SoundCueDef& def : screens::kSoundCues)

@@ -307,11 +307,13 @@ void ScreenManager::Start(std::string_view start) {
     if (!ended_ && loaded_.empty()) Finish(0);
 }
 
-int ScreenManager::Run(std::string_view start) {
+int ScreenManager::Run(std::string_view start, const std::function<void()>& started) {
     Start(start);
-    // The start screen is up: set up now the fonts that the other screens'
-    // texts need, not when the first of them is loaded, so that no screen
-    // change waits for fontconfig (tens of milliseconds the first time).
+    // The start screen is up: set up now what later screens need (the
+    // program's own things, then the fonts of every text), not when the first
+    // of them is loaded, so that no screen change waits for it (fontconfig
+    // alone takes tens of milliseconds the first time).
+    if (!ended_ && started) started();
     if (!ended_) renderer_->PrepareFonts(screens_, desktop_.Dpi());
     while (Step() == StepResult::Delivered) {
     }

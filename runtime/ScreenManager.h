@@ -58,7 +58,9 @@ public:
     ScreenManager& operator=(const ScreenManager&) = delete;
 
     // Show(start), then deliver until the program ends; the exit status.
-    int Run(std::string_view start);
+    // `started` runs once the start screen is up, before anything is
+    // delivered: the place to set up what later screens need.
+    int Run(std::string_view start, const std::function<void()>& started = {});
     // Show(start), ending the program with a message box if that fails.
     void Start(std::string_view start);
     // Waits for the next input or due tick and delivers it, then applies the

@@ -37,6 +37,9 @@ class Module1 {
 public:
     explicit Module1(SoundPlayer& player) : player_(player) {}
 
+    // Opens the sound system ahead of the first cue.
+    void PrepareSoundCues() { player_.Prepare(); }
+
     // Starts the cue and returns at once; a newer cue cuts off an older one;
     // a cue that cannot be played is silence.
     void PlaySoundCue(SoundCue cue) {

@@ -15,7 +15,11 @@ public:
     Trick(Desktop& desktop, SoundPlayer& sound);
 
     // Runs the whole program from the splash screen; the exit status.
-    int Run() { return manager_.Run(kStartScreenName); }
+    // The sound system is opened once the splash is up: opened with the
+    // first cue, it held up the screen that cue goes with by several ms.
+    int Run() {
+        return manager_.Run(kStartScreenName, [this] { module1_.PrepareSoundCues(); });
+    }
     void Start() { manager_.Start(kStartScreenName); }
     ScreenManager& Manager() { return manager_; }
 

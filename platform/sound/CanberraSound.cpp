@@ -8,10 +8,10 @@
 // stderr on every cue; where its header is at hand those are turned off, as
 // a cue that cannot sound says nothing.
 //
-// libcanberra is not linked but opened (dlopen) on the sound thread when the
-// first cue plays: loading it and what it brings along (vorbis, ogg, tdb,
-// ltdl, ALSA) at exec added about 2 ms to the time before the splash is on
-// the screen, which plays no sound. A machine without it is silent.
+// libcanberra is not linked but opened (dlopen) on the sound thread when it
+// starts: loading it and what it brings along (vorbis, ogg, tdb, ltdl, ALSA)
+// at exec added about 2 ms to the time before the splash is on the screen,
+// which plays no sound. A machine without it is silent.
 
 #include "platform/sound/CanberraSound.h"
 

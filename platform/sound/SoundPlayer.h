@@ -16,6 +16,9 @@ class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
     virtual void Play(const SoundRequest& sound) = 0;
+    // Opens the sound system now rather than at the first Play, for a player
+    // that opens it late; one that is always ready ignores this.
+    virtual void Prepare() {}
 };
 
 }  // namespace vanishio

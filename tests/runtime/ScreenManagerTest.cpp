@@ -295,3 +295,27 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
 
 }  // namespace
 }  // namespace vanishio
+
+namespace vanishio {
+namespace {
+
+// Run's set-up hook comes once the start screen is on the desktop and before
+// anything is delivered, so it delays neither the first screen nor a tick;
+// a start screen that ends the program at once never gets to it.
+TEST_F(ScreenManagerTest, RunSetsUpOnceTheStartScreenIsUpAndBeforeAnyTick) {
+    desktop.SetHorizon(T0 + 250ms);
+    manager.Run("A", [&] {
+        recorder.Note(manager.IsLoaded("A") && desktop.Find(Window("A"))->visible ? "set up, A shown" : "set up early");
+    });
+    EXPECT_EQ(Log(), (std::vector<std::string>{"0 set up, A shown", "200 A.Next", "200 B.Load", "200 after Show B"}));
+}
+
+TEST_F(ScreenManagerTest, RunDoesNotSetUpWhenTheStartScreenEndsTheProgram) {
+    bool setUp = false;
+    manager.Run("D", [&] { setUp = true; });
+    EXPECT_FALSE(setUp);
+    EXPECT_TRUE(manager.Ended());
+}
+
+}  // namespace
+}  // namespace vanishio
