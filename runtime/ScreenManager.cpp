@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "runtime/Drawing.h"
 #include "runtime/Pictures.h"
@@ -42,6 +43,7 @@ struct ScreenManager::Instance {
     bool pointerOverButton = false;            // while mouseHeld
     bool spaceHeld = false;
     const ControlDef* labelPressed = nullptr;  // label a mouse button went down on
+    bool redrawDue = false;                    // its look changed while an event was handled
     Bitmap image;                              // what the window shows
 
     explicit Instance(const ScreenDef& d) : def(d) {}
@@ -233,7 +235,7 @@ void ScreenManager::Show(std::string_view screen) {
     for (auto& other : loaded_) {
         if (other.get() == instance || !other->active) continue;
         other->active = false;
-        Redraw(*other);
+        other->redrawDue = true;
     }
     instance->active = true;
     Redraw(*instance);
@@ -305,6 +307,7 @@ void ScreenManager::Start(std::string_view start) {
         return;
     }
     if (!ended_ && loaded_.empty()) Finish(0);
+    RedrawWhatChanged();
 }
 
 int ScreenManager::Run(std::string_view start, const std::function<void()>& started) {
@@ -371,7 +374,17 @@ ScreenManager::StepResult ScreenManager::Step() {
     }
 
     if (!ended_ && loaded_.empty()) Finish(0);
+    RedrawWhatChanged();
     return ended_ ? StepResult::Ended : StepResult::Delivered;
+}
+
+// A button let go, a screen that lost the keyboard to a newer one: drawn
+// once the event has been handled, as a window is repainted once its input
+// is, so that a handler moving on to another screen does not first wait
+// for its old screen, about to go, to be drawn and sent to the display.
+void ScreenManager::RedrawWhatChanged() {
+    for (auto& instance : loaded_)
+        if (std::exchange(instance->redrawDue, false)) Redraw(*instance);
 }
 
 void ScreenManager::DeliverTick(const DueTick& tick) {
@@ -421,7 +434,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
     case InputKind::PointerRelease: {
         if (instance->mouseHeld && event.button == PointerButton::Left) {
             instance->mouseHeld = false;
-            Redraw(*instance);
+            instance->redrawDue = true;
             if (overButton) Raise(screen, instance->button->name, Event::Click);
             return;
         }
@@ -443,7 +456,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
     case InputKind::KeyRelease:
         if (instance->button && event.key == Key::Space && instance->spaceHeld) {
             instance->spaceHeld = false;
-            Redraw(*instance);
+            instance->redrawDue = true;
             Raise(screen, instance->button->name, Event::Click);
         }
         return;

@@ -94,6 +94,7 @@ private:
     void Fail(const std::string& message);
     void Finish(int status);
     void Redraw(Instance& instance, bool always = false);
+    void RedrawWhatChanged();
     Instance* Find(std::string_view screen);
     const Instance* Find(std::string_view screen) const;
     Instance* FindWindow(WindowId window);

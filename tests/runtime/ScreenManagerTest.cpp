@@ -317,5 +317,40 @@ TEST_F(ScreenManagerTest, RunDoesNotSetUpWhenTheStartScreenEndsTheProgram) {
     EXPECT_TRUE(manager.Ended());
 }
 
+// A button let go comes up once the click has been handled: a handler that
+// moves on leaves its old screen to go without drawing it again (the press
+// drew it down; nothing after the release), and one that stays shows the
+// button up once it returns.
+TEST_F(ScreenManagerTest, TheButtonComesUpAfterTheClickSoAScreenThatGoesIsNotDrawnAgain) {
+    manager.Start("B");
+    const WindowId b = Window("B");
+    auto presentsOf = [&](WindowId w) {
+        return std::ranges::count_if(desktop.Log(), [&](const auto& e) {
+            return e.op == OffscreenDesktop::Op::Present && e.window == w;
+        });
+    };
+    desktop.Post({.kind = InputKind::PointerPress, .window = b, .x = 12, .y = 12, .button = PointerButton::Left,
+                  .time = T0});
+    RunUntil(0ms);
+    const auto afterPress = presentsOf(b);
+    desktop.Post({.kind = InputKind::PointerRelease, .window = b, .x = 12, .y = 12, .button = PointerButton::Left,
+                  .time = T0 + 10ms});
+    RunUntil(10ms);
+    ASSERT_TRUE(manager.IsLoaded("C"));
+    EXPECT_EQ(presentsOf(b), afterPress);
+
+    // Released off the button: no click, and the button is drawn up again.
+    RunUntil(710ms);  // C's timer, 700 ms after the click, shows B afresh
+    const WindowId again = Window("B");
+    const Bitmap up = *manager.RenderedImage("B");
+    desktop.Post({.kind = InputKind::PointerPress, .window = again, .x = 12, .y = 12, .button = PointerButton::Left,
+                  .time = T0 + 715ms});
+    desktop.Post({.kind = InputKind::PointerRelease, .window = again, .x = 90, .y = 90, .button = PointerButton::Left,
+                  .time = T0 + 720ms});
+    RunUntil(720ms);
+    ASSERT_TRUE(manager.IsLoaded("B"));
+    EXPECT_TRUE(desktop.Find(again)->image == up);
+}
+
 }  // namespace
 }  // namespace vanishio
