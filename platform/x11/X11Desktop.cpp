@@ -15,6 +15,9 @@
 //   bar, a border): the buttons in a title bar do not change its size, and
 //   later windows of the kind are placed for the frame the last one got. A
 //   window that asks for no frame (the splash) is placed as if it got none.
+//   Whether a window manager runs at all is found once and then watched
+//   (its check window's destruction, the root's _NET_SUPPORTING_WM_CHECK),
+//   not asked again with three round trips for every window.
 // - Activation: raising alone does not activate under some window managers,
 //   so ShowWindow also sends _NET_ACTIVE_WINDOW with a fresh server time,
 //   and each window carries that time in _NET_WM_USER_TIME so focus-stealing
@@ -272,14 +275,19 @@ std::pair<WindowId, X11Desktop::WindowState*> X11Desktop::FindByXid(Xid xid) {
 }
 
 bool X11Desktop::HasWindowManager() {
+    if (windowManager_) return *windowManager_;
     Display* d = x_->d();
+    windowManager_ = false;
     const auto check = ReadCardinals(d, x_->root, x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
     if (check.empty()) return false;
     // A window manager that died leaves the property behind; its check
-    // window is gone then.
+    // window is gone then. Watching that window tells when it goes later.
     TrapScope scope(x_->trap, d);
+    XSelectInput(d, check[0], StructureNotifyMask);
     const auto self = ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
-    return !scope.Sync() && !self.empty() && self[0] == check[0];
+    windowManager_ = !scope.Sync() && !self.empty() && self[0] == check[0];
+    if (*windowManager_) windowManagerCheck_ = check[0];
+    return *windowManager_;
 }
 
 unsigned long X11Desktop::ServerTime() {
@@ -512,6 +520,14 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
     Display* d = x_->d();
     const Connection::Atoms& a = *x_->atoms;
 
+    // A window manager that comes or goes is looked for afresh.
+    if ((event.type == PropertyNotify && event.xproperty.window == x_->root &&
+         event.xproperty.atom == a._NET_SUPPORTING_WM_CHECK) ||
+        (event.type == DestroyNotify && event.xdestroywindow.window == windowManagerCheck_ && windowManagerCheck_)) {
+        windowManager_.reset();
+        windowManagerCheck_ = 0;
+        return std::nullopt;
+    }
     if (event.type == PropertyNotify && event.xproperty.window == x_->root) {
         if (event.xproperty.atom != a.RESOURCE_MANAGER) return std::nullopt;
         ReloadResources();

@@ -92,6 +92,10 @@ private:
     std::map<Frame, x11::FrameExtents> knownFrames_;
     WindowId nextId_ = 1;
     bool spaceDown_ = false;
+    // Whether a window manager runs, as last found; forgotten when its check
+    // window goes or the root's _NET_SUPPORTING_WM_CHECK changes.
+    std::optional<bool> windowManager_;
+    Xid windowManagerCheck_ = 0;
 };
 
 }  // namespace vanishio
