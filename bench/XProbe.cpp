@@ -12,14 +12,15 @@
 //   vanishio-xprobe startup [--runs N] -- FLOOR ARGS... [-- PROGRAM ARGS...]...
 //       exec to first window shown, N times each, the programs taking turns;
 //       the spread of each and its median against the first one's.
-//   vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN]
-//                         [--click-floor] [--trace | --keep-trace] -- PROGRAM ARGS...
+//   vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN,...]
+//                         [--click-floor] [--trace | --keep-trace]
+//                         -- PROGRAM ARGS... [-- PROGRAM ARGS...]...
 //       a whole run: each screen as it is shown; the button of frmWelcome,
 //       frmBegin and frmA20 clicked (XTest) and the time from the release to
 //       the next screen shown; with --idle, the program's wake-ups and CPU
 //       time over S seconds while it waits for each button; the peak
-//       resident size; --stop-after closes the program's window once that
-//       screen is shown; --click-floor clicks the middle of a window named
+//       resident size; --stop-after closes the program's window once one of
+//       those screens is shown; several programs take turns, run by run; --click-floor clicks the middle of a window named
 //       "floor" too (vanishio-floor-xlib --click); with --trace, the program's own trace (VANISHIO_TRACE)
 //       joined with what was seen, as lateness against each tick's due time.
 
@@ -407,7 +408,7 @@ struct Options {
     int runs = 1;
     double idle = 0;
     double settle = 3;
-    std::string stopAfter;
+    std::set<std::string> stopAfter;  // screens (or window titles) after which the window is closed
     bool trace = false;
     bool keepTrace = false;
     bool clickFloor = false;
@@ -484,79 +485,107 @@ const vanishio::ControlDef* ButtonOf(const std::string& screen) {
     return nullptr;
 }
 
-int Drive(const Options& options) {
-    Observer observer;
+struct ProgramFigures {
     Summary clicks, peaks;
-    TraceFigures figures;
+    TraceFigures trace;
     bool quiet = true;
-    for (int run = 0; run < options.runs; ++run) {
-        std::vector<std::string> env;
-        const std::string tracePath = "/tmp/vanishio-trace." + std::to_string(::getpid()) + "." + std::to_string(run);
-        if (options.trace) env.push_back("VANISHIO_TRACE=" + tracePath);
-        Child child(options.programs.front(), env);
-        std::vector<ShownScreen> seen;
-        std::optional<std::pair<std::string, Nanos>> released;  // the screen clicked and when
-        for (;;) {
-            const auto next = observer.Next(child, Now() + 60'000'000'000);
-            if (std::holds_alternative<TimedOut>(next)) Die("nothing happened for a minute");
-            if (const auto* ended = std::get_if<Ended>(&next)) {
-                if (released) {
-                    clicks.Add(Ms(ended->at - released->second));
-                    std::printf("click %-10s -> the program's end: %.3f ms\n", released->first.c_str(),
-                                Ms(ended->at - released->second));
-                }
-                break;
-            }
-            const Shown shown = std::get<Shown>(next);
-            const std::string screen = observer.ScreenOf(shown.client);
-            seen.push_back({screen, shown.client, shown.at});
-            std::printf("shown %-10s at %9.3f ms\n", screen.c_str(), Ms(shown.at - child.started()));
+};
+
+// One run of one program, from its start to its end.
+void DriveOnce(Observer& observer, const Options& options, const std::vector<std::string>& program,
+               const std::string& tracePath, ProgramFigures& figures) {
+    std::vector<std::string> env;
+    if (options.trace) env.push_back("VANISHIO_TRACE=" + tracePath);
+    Child child(program, env);
+    std::vector<ShownScreen> seen;
+    std::optional<std::pair<std::string, Nanos>> released;  // the screen clicked and when
+    for (;;) {
+        const auto next = observer.Next(child, Now() + 60'000'000'000);
+        if (std::holds_alternative<TimedOut>(next)) Die("nothing happened for a minute");
+        if (const auto* ended = std::get_if<Ended>(&next)) {
             if (released) {
-                clicks.Add(Ms(shown.at - released->second));
-                std::printf("click %-10s -> %-10s shown: %.3f ms\n", released->first.c_str(), screen.c_str(),
-                            Ms(shown.at - released->second));
-                released.reset();
+                figures.clicks.Add(Ms(ended->at - released->second));
+                std::printf("click %-10s -> the program's end: %.3f ms\n", released->first.c_str(),
+                            Ms(ended->at - released->second));
             }
-            if (screen == options.stopAfter) {
-                observer.Close(shown.client);  // as the window manager's close box would
-                if (!std::holds_alternative<Ended>(observer.Next(child, Now() + 10'000'000'000))) child.Kill();
-                break;
-            }
-            if (screen == "floor" && options.clickFloor) {
-                SleepFor(0.1);
-                released = std::pair{screen, observer.Click(shown.client, 106, 150)};
-            } else if (const vanishio::ControlDef* button = ButtonOf(screen)) {
-                if (options.idle > 0) {
-                    SleepFor(options.settle);
-                    const auto before = SampleThreads(child.pid());
-                    SleepFor(options.idle);
-                    quiet = ReportIdle(screen, options.idle, before, SampleThreads(child.pid())) && quiet;
-                }
-                SleepFor(0.1);  // no one clicks the instant a window appears
-                const int x = vanishio::TwipsToPixels(button->Left + button->Width / 2);
-                const int y = vanishio::TwipsToPixels(button->Top + button->Height / 2);
-                released = std::pair{screen, observer.Click(shown.client, x, y)};
-            }
+            break;
         }
-        const long peak = child.Reap();
-        peaks.Add(static_cast<double>(peak) / 1024.0);
-        std::printf("run %d: exit status %d, peak resident %.1f MiB\n", run + 1, child.exitStatus(),
-                    static_cast<double>(peak) / 1024.0);
-        if (options.trace) {
-            JoinTrace(tracePath, seen, figures);
-            if (options.keepTrace) std::printf("trace kept in %s\n", tracePath.c_str());
-            else std::filesystem::remove(tracePath);
+        const Shown shown = std::get<Shown>(next);
+        const std::string screen = observer.ScreenOf(shown.client);
+        seen.push_back({screen, shown.client, shown.at});
+        std::printf("shown %-10s at %9.3f ms\n", screen.c_str(), Ms(shown.at - child.started()));
+        if (released) {
+            figures.clicks.Add(Ms(shown.at - released->second));
+            std::printf("click %-10s -> %-10s shown: %.3f ms\n", released->first.c_str(), screen.c_str(),
+                        Ms(shown.at - released->second));
+            if (options.keepTrace)
+                std::printf("  released at %lld, shown at %lld\n", static_cast<long long>(released->second),
+                            static_cast<long long>(shown.at));
+            released.reset();
+        }
+        if (options.stopAfter.contains(screen)) {
+            observer.Close(shown.client);  // as the window manager's close box would
+            if (!std::holds_alternative<Ended>(observer.Next(child, Now() + 10'000'000'000))) child.Kill();
+            break;
+        }
+        if (screen == "floor" && options.clickFloor) {
+            SleepFor(0.1);
+            released = std::pair{screen, observer.Click(shown.client, 106, 150)};
+        } else if (const vanishio::ControlDef* button = ButtonOf(screen)) {
+            if (options.idle > 0) {
+                SleepFor(options.settle);
+                const auto before = SampleThreads(child.pid());
+                SleepFor(options.idle);
+                figures.quiet = ReportIdle(screen, options.idle, before, SampleThreads(child.pid())) && figures.quiet;
+            }
+            SleepFor(0.1);  // no one clicks the instant a window appears
+            const int x = vanishio::TwipsToPixels(button->Left + button->Width / 2);
+            const int y = vanishio::TwipsToPixels(button->Top + button->Height / 2);
+            released = std::pair{screen, observer.Click(shown.client, x, y)};
         }
     }
-    std::printf("peak resident: %s\n", peaks.Line("MiB").c_str());
-    std::printf("click to next screen: %s\n", clicks.Line().c_str());
-    if (options.idle > 0) std::printf("idle: %s\n", quiet ? "no wake-up and no CPU time" : "NOT quiet");
+    const long peak = child.Reap();
+    figures.peaks.Add(static_cast<double>(peak) / 1024.0);
+    std::printf("%s: exit status %d, peak resident %.1f MiB\n", std::filesystem::path(program[0]).filename().c_str(),
+                child.exitStatus(), static_cast<double>(peak) / 1024.0);
     if (options.trace) {
-        for (const std::string& line : figures.lines) std::printf("%s\n", line.c_str());
-        std::printf("lateness, tick woke the program: %s\n", figures.wake.Line().c_str());
-        std::printf("lateness, cue started:           %s\n", figures.cue.Line().c_str());
-        std::printf("lateness, screen requested:      %s\n", figures.show.Line().c_str());
-        std::printf("lateness, screen on the screen:  %s\n", figures.shown.Line().c_str());
+        JoinTrace(tracePath, seen, figures.trace);
+        if (options.keepTrace) std::printf("trace kept in %s\n", tracePath.c_str());
+        else std::filesystem::remove(tracePath);
+    }
+}
+
+// The programs take turns, run by run, as in Startup.
+int Drive(const Options& options) {
+    Observer observer;
+    std::vector<ProgramFigures> figures(options.programs.size());
+    for (int run = 0; run < options.runs; ++run)
+        for (std::size_t p = 0; p < options.programs.size(); ++p)
+            DriveOnce(observer, options, options.programs[p],
+                      "/tmp/vanishio-trace." + std::to_string(::getpid()) + "." + std::to_string(run) + "." +
+                          std::to_string(p),
+                      figures[p]);
+    for (std::size_t p = 0; p < options.programs.size(); ++p) {
+        const ProgramFigures& f = figures[p];
+        const ProgramFigures& first = figures.front();
+        std::printf("== %s\n", std::filesystem::path(options.programs[p][0]).filename().c_str());
+        std::printf("peak resident: %s, %.2f x the first\n", f.peaks.Line("MiB").c_str(),
+                    f.peaks.Quantile(0.5) / first.peaks.Quantile(0.5));
+        if (!f.clicks.values.empty())
+            std::printf("click to next screen: %s%s\n", f.clicks.Line().c_str(),
+                        first.clicks.values.empty()
+                            ? ""
+                            : (", " + std::to_string(f.clicks.Quantile(0.5) / first.clicks.Quantile(0.5)).substr(0, 4) +
+                               " x the first")
+                                  .c_str());
+        if (options.idle > 0) std::printf("idle: %s\n", f.quiet ? "no wake-up and no CPU time" : "NOT quiet");
+        if (options.trace && !f.trace.wake.values.empty()) {
+            for (const std::string& line : f.trace.lines) std::printf("%s\n", line.c_str());
+            std::printf("lateness, tick woke the program: %s\n", f.trace.wake.Line().c_str());
+            std::printf("lateness, cue started:           %s\n", f.trace.cue.Line().c_str());
+            std::printf("lateness, screen requested:      %s\n", f.trace.show.Line().c_str());
+            std::printf("lateness, screen on the screen:  %s\n", f.trace.shown.Line().c_str());
+        }
     }
     return 0;
 }
@@ -564,8 +593,8 @@ int Drive(const Options& options) {
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: vanishio-xprobe startup [--runs N] -- FLOOR ARGS... [-- PROGRAM ARGS...]...\n"
-                 "       vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN] [--trace] "
-                 "[--click-floor] [--keep-trace] -- PROGRAM ARGS...\n");
+                 "       vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN,...] "
+                 "[--click-floor] [--trace | --keep-trace] -- PROGRAM ARGS... [-- PROGRAM ARGS...]...\n");
     std::exit(2);
 }
 
@@ -586,7 +615,10 @@ int main(int argc, char** argv) {
         if (flag == "--runs") options.runs = std::stoi(value());
         else if (flag == "--idle") options.idle = std::stod(value());
         else if (flag == "--settle") options.settle = std::stod(value());
-        else if (flag == "--stop-after") options.stopAfter = value();
+        else if (flag == "--stop-after") {
+            std::istringstream names(value());
+            for (std::string name; std::getline(names, name, ',');) options.stopAfter.insert(name);
+        }
         else if (flag == "--trace") options.trace = true;
         else if (flag == "--keep-trace") options.trace = options.keepTrace = true;
         else if (flag == "--click-floor") options.clickFloor = true;
