@@ -1,5 +1,7 @@
 #include "platform/sound/SoundThread.h"
 
+#include <filesystem>
+
 #include "platform/sound/WindowsPath.h"
 
 namespace vanishio {
@@ -73,7 +75,10 @@ void SoundThread::Shared::Start(SoundOutput& output, const Request& request) con
     output.Stop();
     if (winePrefix)
         if (auto file = FindWindowsFile(*winePrefix, request.windowsPath)) {
-            output.PlayFile(*file);
+            // The cue's own file is there: it sounds, or, when it is no
+            // file that can be played (a directory, a pipe), nothing does.
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(*file, ec)) output.PlayFile(*file);
             return;
         }
     if (!request.themeEvent.empty()) output.PlayThemeSound(request.themeEvent);

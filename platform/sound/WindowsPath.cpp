@@ -65,7 +65,6 @@ std::optional<std::filesystem::path> FindWindowsFile(const std::filesystem::path
         if (!next) return std::nullopt;
         at = std::move(*next);
     }
-    if (!std::filesystem::is_regular_file(at, ec)) return std::nullopt;
     return at;
 }
 

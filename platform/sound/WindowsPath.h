@@ -10,9 +10,10 @@
 
 namespace vanishio {
 
-// The regular file that `windowsPath` ("c:\WINDOWS\MEDIA\CHIMES.WAV") names
-// under `winePrefix`/drive_c, or nothing: another drive, a name that is
-// empty, "." or "..", or holds a slash, or no such file.
+// What `windowsPath` ("c:\WINDOWS\MEDIA\CHIMES.WAV") names under
+// `winePrefix`/drive_c, whatever kind of entry it is (the caller decides
+// whether it can be played), or nothing: another drive, a name that is empty,
+// "." or "..", or holds a slash, or no such entry.
 std::optional<std::filesystem::path> FindWindowsFile(const std::filesystem::path& winePrefix,
                                                      std::string_view windowsPath);
 

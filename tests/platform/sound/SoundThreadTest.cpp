@@ -99,6 +99,7 @@ TEST(SoundThread, StopsThenPlaysTheFileElseTheThemeSound) {
     const fs::path prefix = fs::temp_directory_path() / ("vanishio-sound-" + std::to_string(::getpid()));
     fs::create_directories(prefix / "drive_c/windows/media");
     std::ofstream(prefix / "drive_c/windows/media/chimes.wav") << "RIFF";
+    fs::create_directories(prefix / "drive_c/windows/media/Recycle.WAV");  // there, but no sound
 
     Record record;
     {
@@ -109,9 +110,11 @@ TEST(SoundThread, StopsThenPlaysTheFileElseTheThemeSound) {
         record.AtLeast(5);
         sound.Play({R"(c:\WINDOWS\MEDIA\TADA.WAV)", ""});  // neither: silence, but the old sound still stops
         record.AtLeast(6);
+        sound.Play(kRecycle);  // its file cannot be played: silence, not the theme's sound
+        record.AtLeast(7);
     }
     EXPECT_EQ(record.Now(), (std::vector<std::string>{"open", "stop", "file chimes.wav", "stop",
-                                                      "theme message-new-instant", "stop", "close"}));
+                                                      "theme message-new-instant", "stop", "stop", "close"}));
     fs::remove_all(prefix);
 }
 

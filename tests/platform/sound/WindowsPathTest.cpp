@@ -52,9 +52,10 @@ TEST_F(WinePrefix, FindsTheCuesFileMatchingEachNameInAnyCase) {
         // Two spellings in one folder: the exact one, else the first by name.
         {R"(c:\WINDOWS\MEDIA\notify.wav)", "drive_c/windows/media/notify.wav"},
         {R"(c:\WINDOWS\MEDIA\NOTIFY.WAV)", "drive_c/windows/media/Notify.WAV"},
-        // Not a regular file, or not there.
-        {R"(c:\WINDOWS\MEDIA\CHORD.WAV)", std::nullopt},
-        {R"(c:\WINDOWS\MEDIA)", std::nullopt},
+        // Found whatever it is (a directory cannot be played, which the
+        // player decides), or not there.
+        {R"(c:\WINDOWS\MEDIA\CHORD.WAV)", "drive_c/windows/media/chord.wav"},
+        {R"(c:\WINDOWS\MEDIA)", "drive_c/windows/media"},
         {R"(c:\WINDOWS\MEDIA\TADA.WAV)", std::nullopt},
         {R"(c:\WINDOWS\MEDIA\CHIMES.WAV\x)", std::nullopt},
         // Names that could leave the fixed folders, and malformed paths.
