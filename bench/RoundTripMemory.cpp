@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         onlyLoaded("frmDuh");
         runFor(7000ms);
         onlyLoaded("frmCard6");
+        desktop.ClearLog();  // the in-memory desktop's own record of every call, not the program's
         if (trip % 100 == 0) std::printf("%5d  %9ld  %9ld\n", trip, StatusKiB("VmRSS:"), StatusKiB("VmHWM:"));
     }
     return 0;

@@ -13,7 +13,7 @@
 //       exec to first window shown, N times each, the programs taking turns;
 //       the spread of each and its median against the first one's.
 //   vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN,...]
-//                         [--click-floor] [--trace | --keep-trace]
+//                         [--click-floor] [--quiet] [--trace | --keep-trace]
 //                         -- PROGRAM ARGS... [-- PROGRAM ARGS...]...
 //       a whole run: each screen as it is shown; the button of frmWelcome,
 //       frmBegin and frmA20 clicked (XTest) and the time from the release to
@@ -412,6 +412,7 @@ struct Options {
     bool trace = false;
     bool keepTrace = false;
     bool clickFloor = false;
+    bool quiet = false;  // the summaries only
     std::vector<std::vector<std::string>> programs;  // each after a "--"
 };
 
@@ -505,19 +506,21 @@ void DriveOnce(Observer& observer, const Options& options, const std::vector<std
         if (const auto* ended = std::get_if<Ended>(&next)) {
             if (released) {
                 figures.clicks.Add(Ms(ended->at - released->second));
-                std::printf("click %-10s -> the program's end: %.3f ms\n", released->first.c_str(),
-                            Ms(ended->at - released->second));
+                if (!options.quiet)
+                    std::printf("click %-10s -> the program's end: %.3f ms\n", released->first.c_str(),
+                                Ms(ended->at - released->second));
             }
             break;
         }
         const Shown shown = std::get<Shown>(next);
         const std::string screen = observer.ScreenOf(shown.client);
         seen.push_back({screen, shown.client, shown.at});
-        std::printf("shown %-10s at %9.3f ms\n", screen.c_str(), Ms(shown.at - child.started()));
+        if (!options.quiet) std::printf("shown %-10s at %9.3f ms\n", screen.c_str(), Ms(shown.at - child.started()));
         if (released) {
             figures.clicks.Add(Ms(shown.at - released->second));
-            std::printf("click %-10s -> %-10s shown: %.3f ms\n", released->first.c_str(), screen.c_str(),
-                        Ms(shown.at - released->second));
+            if (!options.quiet)
+                std::printf("click %-10s -> %-10s shown: %.3f ms\n", released->first.c_str(), screen.c_str(),
+                            Ms(shown.at - released->second));
             if (options.keepTrace)
                 std::printf("  released at %lld, shown at %lld\n", static_cast<long long>(released->second),
                             static_cast<long long>(shown.at));
@@ -546,8 +549,10 @@ void DriveOnce(Observer& observer, const Options& options, const std::vector<std
     }
     const long peak = child.Reap();
     figures.peaks.Add(static_cast<double>(peak) / 1024.0);
-    std::printf("%s: exit status %d, peak resident %.1f MiB\n", std::filesystem::path(program[0]).filename().c_str(),
-                child.exitStatus(), static_cast<double>(peak) / 1024.0);
+    if (!options.quiet)
+        std::printf("%s: exit status %d, peak resident %.1f MiB\n",
+                    std::filesystem::path(program[0]).filename().c_str(), child.exitStatus(),
+                    static_cast<double>(peak) / 1024.0);
     if (options.trace) {
         JoinTrace(tracePath, seen, figures.trace);
         if (options.keepTrace) std::printf("trace kept in %s\n", tracePath.c_str());
@@ -594,7 +599,7 @@ int Drive(const Options& options) {
     std::fprintf(stderr,
                  "usage: vanishio-xprobe startup [--runs N] -- FLOOR ARGS... [-- PROGRAM ARGS...]...\n"
                  "       vanishio-xprobe drive [--runs N] [--idle S] [--settle S] [--stop-after SCREEN,...] "
-                 "[--click-floor] [--trace | --keep-trace] -- PROGRAM ARGS... [-- PROGRAM ARGS...]...\n");
+                 "[--click-floor] [--quiet] [--trace | --keep-trace] -- PROGRAM ARGS... [-- PROGRAM ARGS...]...\n");
     std::exit(2);
 }
 
@@ -622,6 +627,7 @@ int main(int argc, char** argv) {
         else if (flag == "--trace") options.trace = true;
         else if (flag == "--keep-trace") options.trace = options.keepTrace = true;
         else if (flag == "--click-floor") options.clickFloor = true;
+        else if (flag == "--quiet") options.quiet = true;
         else Usage();
     }
     for (; i < argc; ++i) {

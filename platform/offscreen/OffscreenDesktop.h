@@ -74,6 +74,11 @@ public:
     const std::map<WindowId, Window>& Windows() const { return windows_; }
     const Window* Find(WindowId window) const;
     const std::vector<LogEntry>& Log() const { return log_; }
+    // Forgets the log so far, for runs too long to keep all of it.
+    void ClearLog() {
+        log_.clear();
+        log_.shrink_to_fit();
+    }
     const std::vector<std::string>& Messages() const { return messages_; }
     std::size_t PendingInput() const { return input_.size(); }
 
