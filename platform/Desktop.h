@@ -105,6 +105,11 @@ public:
     // Blocks until an input arrives or `deadline` passes (none: no deadline).
     virtual Wakeup Wait(std::optional<TimePoint> deadline) = 0;
 
+    // Blocks until a shown window is really on the screen (the window manager
+    // has mapped it) or `timeout` passes; input arriving meanwhile is kept for
+    // Wait. For work that should not compete with the showing of a window.
+    virtual void AwaitOnScreen(WindowId /*window*/, Milliseconds /*timeout*/) {}
+
     // A message box with an OK button; returns when the user dismisses it.
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
 };

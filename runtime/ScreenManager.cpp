@@ -20,6 +20,10 @@ namespace {
 // Show or Step it ran in, without running another line of it.
 struct ProgramEnded {};
 
+// The longest Run waits for its start screen to reach the display before it
+// sets up what later screens need.
+constexpr Milliseconds kOnScreenWait{200};
+
 }  // namespace
 
 struct ScreenManager::Instance {
@@ -315,7 +319,10 @@ int ScreenManager::Run(std::string_view start, const std::function<void()>& star
     // The start screen is up: set up now what later screens need (the
     // program's own things, then the fonts of every text), not when the first
     // of them is loaded, so that no screen change waits for it (fontconfig
-    // alone takes tens of milliseconds the first time).
+    // alone takes tens of milliseconds the first time). It waits for the
+    // window manager to have put the start screen on the display, so as not
+    // to compete with it for the machine.
+    if (!ended_ && !loaded_.empty()) desktop_.AwaitOnScreen(loaded_.front()->window, kOnScreenWait);
     if (!ended_ && started) started();
     if (!ended_) renderer_->PrepareFonts(screens_, desktop_.Dpi());
     while (Step() == StepResult::Delivered) {

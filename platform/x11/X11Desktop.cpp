@@ -481,6 +481,32 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
     XFlush(d);
 }
 
+void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || !it->second.shown) return;
+    Display* d = x_->d();
+    const ::Window xid = it->second.xid;
+    auto isMapNotify = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        return e->type == MapNotify && e->xmap.window == *reinterpret_cast<const ::Window*>(arg);
+    };
+    XWindowAttributes attrs{};
+    const TimePoint until = Now() + timeout;
+    for (;;) {
+        XEvent event;
+        // Peeked, not taken: Translate still sees it (and ignores it).
+        if (XCheckIfEvent(d, &event, isMapNotify, reinterpret_cast<XPointer>(const_cast<::Window*>(&xid)))) {
+            XPutBackEvent(d, &event);
+            return;
+        }
+        // It may have been mapped, and its MapNotify read, before.
+        if (XGetWindowAttributes(d, xid, &attrs) && attrs.map_state == IsViewable) return;
+        const auto left = std::chrono::ceil<Milliseconds>(until - Now()).count();
+        if (left <= 0) return;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+    }
+}
+
 void X11Desktop::DestroyWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;

@@ -53,6 +53,7 @@ public:
     void Present(WindowId window, const Bitmap& image) override;
     void DestroyWindow(WindowId window) override;
     Wakeup Wait(std::optional<TimePoint> deadline) override;
+    void AwaitOnScreen(WindowId window, Milliseconds timeout) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
 
     // The X window behind a WindowId (0 when there is none), for tests and

@@ -304,3 +304,37 @@ TEST_F(X11Test, WaitWakesAtItsDeadlineAndNotBefore) {
 
 }  // namespace
 }  // namespace vanishio::testing
+
+namespace vanishio::testing {
+namespace {
+
+// AwaitOnScreen comes back once the window manager has put the window on the
+// display (at once for one already there or one not shown at all), and
+// leaves the input that came meanwhile for Wait.
+TEST_F(X11Test, AwaitOnScreenReturnsOnceTheWindowIsOnTheDisplayAndKeepsInput) {
+    const WindowSpec spec = Spec("await", 200, 100, Frame::TitleBar, true);
+    const WindowId id = desktop->CreateWindow(spec);
+    desktop->Present(id, Bitmap(spec.width, spec.height, OpaquePixel(0x336699)));
+    desktop->ShowWindow(id);
+    desktop->AwaitOnScreen(id, std::chrono::seconds(5));
+    EXPECT_TRUE(observer->Viewable(Xid(id)));
+
+    const auto before = desktop->Now();
+    desktop->AwaitOnScreen(id, std::chrono::seconds(5));
+    EXPECT_LT(desktop->Now() - before, std::chrono::milliseconds(500));
+
+    const WindowId hidden = desktop->CreateWindow(Spec("hidden", 100, 100, Frame::TitleBar));
+    const auto start = desktop->Now();
+    desktop->AwaitOnScreen(hidden, std::chrono::milliseconds(50));
+    EXPECT_LT(desktop->Now() - start, std::chrono::milliseconds(500));
+
+    const Geometry g = observer->ClientGeometry(Xid(id));
+    events.clear();
+    observer->ClickAt(g.x + 10, g.y + 10, 1);
+    desktop->AwaitOnScreen(id, std::chrono::milliseconds(100));
+    EXPECT_TRUE(Next(InputKind::PointerPress));
+    EXPECT_TRUE(Next(InputKind::PointerRelease));
+}
+
+}  // namespace
+}  // namespace vanishio::testing
