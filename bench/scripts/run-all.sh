@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the program with its benchmarks and prints every figure of
+# docs/performance.md, each after the command that printed it. The
+# measurements of a real display run on a private Xvfb with openbox
+# (scripts/with-display.sh). About ten minutes; CI does not run it.
+#
+#   bench/scripts/run-all.sh [BUILD_DIR]      (default: build-bench)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build-bench}
+
+cmake -S "$root" -B "$build" -G Ninja -DVANISHIO_BENCH=ON -DVANISHIO_TESTS=OFF >/dev/null
+cmake --build "$build"
+exec "$root/scripts/with-display.sh" "$root/bench/scripts/figures.sh" "$build"
