@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -109,6 +110,11 @@ public:
     // has mapped it) or `timeout` passes; input arriving meanwhile is kept for
     // Wait. For work that should not compete with the showing of a window.
     virtual void AwaitOnScreen(WindowId /*window*/, Milliseconds /*timeout*/) {}
+
+    // Finds out ahead, without waiting, what the window manager puts around
+    // windows of these frames, so that the first window of each need not ask
+    // when it is created. A hint, which a desktop may ignore.
+    virtual void PrepareFrames(std::span<const Frame> /*frames*/) {}
 
     // A message box with an OK button; returns when the user dismisses it.
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;

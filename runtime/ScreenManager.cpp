@@ -24,6 +24,10 @@ struct ProgramEnded {};
 // sets up what later screens need.
 constexpr Milliseconds kOnScreenWait{200};
 
+Frame FrameOf(const ScreenDef& def) {
+    return def.BorderStyle == Border::None ? Frame::None : def.HasTitleBar() ? Frame::TitleBar : Frame::Border;
+}
+
 }  // namespace
 
 struct ScreenManager::Instance {
@@ -150,9 +154,7 @@ std::unique_ptr<ScreenManager::Instance> ScreenManager::Load(const ScreenDef& de
     spec.title = std::string(def.Caption);
     spec.width = instance->width;
     spec.height = instance->height;
-    spec.frame = def.BorderStyle == Border::None ? Frame::None
-                 : def.HasTitleBar()             ? Frame::TitleBar
-                                                 : Frame::Border;
+    spec.frame = FrameOf(def);
     spec.closeBox = spec.frame == Frame::TitleBar && def.ControlBox;
     spec.minimiseBox = spec.closeBox && def.MinButton;
     spec.maximiseBox = spec.closeBox && def.MaxButton;
@@ -317,14 +319,21 @@ void ScreenManager::Start(std::string_view start) {
 int ScreenManager::Run(std::string_view start, const std::function<void()>& started) {
     Start(start);
     // The start screen is up: set up now what later screens need (the
-    // program's own things, then the fonts of every text), not when the first
+    // program's own things, the frames of their windows, the fonts of every
+    // text), not when the first
     // of them is loaded, so that no screen change waits for it (fontconfig
     // alone takes tens of milliseconds the first time). It waits for the
     // window manager to have put the start screen on the display, so as not
     // to compete with it for the machine.
     if (!ended_ && !loaded_.empty()) desktop_.AwaitOnScreen(loaded_.front()->window, kOnScreenWait);
     if (!ended_ && started) started();
-    if (!ended_) renderer_->PrepareFonts(screens_, desktop_.Dpi());
+    if (!ended_) {
+        std::vector<Frame> frames;
+        for (const ScreenDef* def : screens_)
+            if (std::ranges::find(frames, FrameOf(*def)) == frames.end()) frames.push_back(FrameOf(*def));
+        desktop_.PrepareFrames(frames);
+        renderer_->PrepareFonts(screens_, desktop_.Dpi());
+    }
     while (Step() == StepResult::Delivered) {
     }
     return exitStatus_;

@@ -15,6 +15,8 @@
 //   bar, a border): the buttons in a title bar do not change its size, and
 //   later windows of the kind are placed for the frame the last one got. A
 //   window that asks for no frame (the splash) is placed as if it got none.
+//   PrepareFrames asks ahead with an unmapped probe window per kind, so even
+//   the first window of a kind is placed without waiting.
 //   Whether a window manager runs at all is found once and then watched
 //   (its check window's destruction, the root's _NET_SUPPORTING_WM_CHECK),
 //   not asked again with three round trips for every window.
@@ -49,6 +51,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -257,6 +260,7 @@ X11Desktop::~X11Desktop() {
     if (!x_->display) return;
     Display* d = x_->d();
     for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
+    for (auto& [xid, frame] : frameProbes_) XDestroyWindow(d, xid);
     if (x_->leader) XDestroyWindow(d, x_->leader);
     if (x_->ownColormap) XFreeColormap(d, x_->colormap);
     XSync(d, False);
@@ -481,6 +485,32 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
     XFlush(d);
 }
 
+void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
+    if (!HasWindowManager()) return;
+    Display* d = x_->d();
+    const Connection::Atoms& a = *x_->atoms;
+    for (const Frame frame : frames) {
+        if (frame != Frame::TitleBar && frame != Frame::Border) continue;
+        if (knownFrames_.contains(frame) ||
+            std::ranges::any_of(frameProbes_, [&](const auto& probe) { return probe.second == frame; }))
+            continue;
+        WindowSpec spec;
+        spec.frame = frame;
+        const x11::MotifHints motif = x11::MotifHintsFor(spec);
+        XSetWindowAttributes attrs{};
+        attrs.event_mask = PropertyChangeMask;
+        const ::Window probe = XCreateWindow(d, x_->root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
+                                             CopyFromParent, CWEventMask, &attrs);
+        SetCardinals(d, probe, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS,
+                     {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
+                      motif.status});
+        SetCardinals(d, probe, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
+        SendToRoot(d, x_->root, probe, a._NET_REQUEST_FRAME_EXTENTS, {});
+        frameProbes_[probe] = frame;
+    }
+    XFlush(d);
+}
+
 void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     auto it = windows_.find(window);
     if (it == windows_.end() || !it->second.shown) return;
@@ -559,6 +589,14 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
         ReloadResources();
         return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
     }
+
+    if (event.type == PropertyNotify && event.xproperty.atom == a._NET_FRAME_EXTENTS)
+        if (auto probe = frameProbes_.find(event.xproperty.window); probe != frameProbes_.end()) {
+            if (auto frame = ReadFrameExtents(probe->first)) knownFrames_.try_emplace(probe->second, *frame);
+            XDestroyWindow(d, probe->first);
+            frameProbes_.erase(probe);
+            return std::nullopt;
+        }
 
     const auto [id, window] = FindByXid(event.xany.window);
     if (!window) return std::nullopt;  // gone, or not ours

@@ -54,6 +54,7 @@ public:
     void DestroyWindow(WindowId window) override;
     Wakeup Wait(std::optional<TimePoint> deadline) override;
     void AwaitOnScreen(WindowId window, Milliseconds timeout) override;
+    void PrepareFrames(std::span<const Frame> frames) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
 
     // The X window behind a WindowId (0 when there is none), for tests and
@@ -91,6 +92,9 @@ private:
     // The frame last seen around a window of each kind; windows alike get
     // alike frames.
     std::map<Frame, x11::FrameExtents> knownFrames_;
+    // Unmapped windows that asked for the frame of a kind (PrepareFrames);
+    // each goes once the answer has come.
+    std::map<Xid, Frame> frameProbes_;
     WindowId nextId_ = 1;
     bool spaceDown_ = false;
     // Whether a window manager runs, as last found; forgotten when its check
