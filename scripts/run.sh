@@ -8,6 +8,6 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target vanishio vanishio-storyboard
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display here (DISPLAY is not set), so here is a whole run as a storyboard instead."
-  exec build/storyboard/vanishio-storyboard -o vanishio-storyboard.png
+  exec build/storyboard/vanishio-storyboard -o "$PWD/vanishio-storyboard.png"
 fi
 exec build/app/vanishio
