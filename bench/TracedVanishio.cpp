@@ -108,12 +108,9 @@ private:
 class TracingSound final : public SoundPlayer {
 public:
     TracingSound(const Desktop& desktop, Trace& trace) : desktop_(desktop), trace_(trace) {}
-    void Prepare() override {
-        if (!sound_) sound_.emplace();
-    }
+    void Prepare() override { sound_.Prepare(); }
     void Play(const SoundRequest& sound) override {
-        Prepare();
-        sound_->Play(sound);
+        sound_.Play(sound);
         std::string cue = "?";
         for (const screens::SoundCueDef& def : screens::kSoundCues)
             if (def.path == sound.windowsPath) cue = def.path.substr(def.path.rfind('\\') + 1);
@@ -123,7 +120,7 @@ public:
 private:
     const Desktop& desktop_;
     Trace& trace_;
-    std::optional<CanberraSound> sound_;
+    CanberraSound sound_;
 };
 
 }  // namespace

@@ -129,7 +129,10 @@ private:
 
 CanberraSound::CanberraSound() : CanberraSound(UserWinePrefix()) {}
 
-CanberraSound::CanberraSound(std::optional<std::filesystem::path> winePrefix)
-    : thread_(std::move(winePrefix), &CanberraOutput::Open) {}
+CanberraSound::CanberraSound(std::optional<std::filesystem::path> winePrefix) : winePrefix_(std::move(winePrefix)) {}
+
+void CanberraSound::Prepare() {
+    if (!thread_) thread_.emplace(winePrefix_, &CanberraOutput::Open);
+}
 
 }  // namespace vanishio

@@ -13,15 +13,23 @@
 
 namespace vanishio {
 
+// Nothing of the sound system is touched until Prepare or the first Play:
+// the program prepares it once its first screen is up, so that neither the
+// first screen nor the first cue waits for it.
 class CanberraSound final : public SoundPlayer {
 public:
     CanberraSound();  // the Wine prefix from the environment
     explicit CanberraSound(std::optional<std::filesystem::path> winePrefix);
 
-    void Play(const SoundRequest& sound) override { thread_.Play(sound); }
+    void Prepare() override;
+    void Play(const SoundRequest& sound) override {
+        Prepare();
+        thread_->Play(sound);
+    }
 
 private:
-    SoundThread thread_;
+    std::optional<std::filesystem::path> winePrefix_;
+    std::optional<SoundThread> thread_;
 };
 
 }  // namespace vanishio
