@@ -4,40 +4,22 @@
 // opened only once the splash is up (or at the first cue, whichever is first).
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 #include "platform/sound/CanberraSound.h"
 #include "platform/x11/X11Desktop.h"
 #include "screens/Trick.h"
 
-namespace {
-
-class SoundOpenedLate final : public vanishio::SoundPlayer {
-public:
-    void Prepare() override {
-        if (!sound_) sound_.emplace();
-    }
-    void Play(const vanishio::SoundRequest& sound) override {
-        Prepare();
-        sound_->Play(sound);
-    }
-
-private:
-    std::optional<vanishio::CanberraSound> sound_;
-};
-
-}  // namespace
-
+// A failure of the display itself (none to open, waiting on it failing) ends
+// the program with one line; a screen that cannot be loaded is the screen
+// manager's to report, in a message box.
 int main() {
-    std::unique_ptr<vanishio::X11Desktop> desktop;
     try {
-        desktop = std::make_unique<vanishio::X11Desktop>();
+        vanishio::X11Desktop desktop;
+        vanishio::CanberraSound sound;
+        vanishio::screens::Trick trick(desktop, sound);
+        return trick.Run();
     } catch (const vanishio::PlatformError& e) {
         std::fprintf(stderr, "vanishio: %s\n", e.what());
         return 1;
     }
-    SoundOpenedLate sound;
-    vanishio::screens::Trick trick(*desktop, sound);
-    return trick.Run();
 }
