@@ -23,6 +23,11 @@ struct Renderer::Fonts {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
+FontSet& Renderer::SetUpFonts() {
+    if (!fonts_) fonts_ = std::make_unique<Fonts>();
+    return fonts_->set;
+}
+
 namespace {
 
 using Cairo = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
@@ -198,9 +203,7 @@ Bitmap Renderer::Render(const ScreenView& view) {
 
     // Fonts are set up only when a control has text to show.
     auto fontsFor = [&](const ControlDef& def) -> FontSet* {
-        if (!HasInk(def.Caption)) return nullptr;
-        if (!fonts_) fonts_ = std::make_unique<Fonts>();
-        return &fonts_->set;
+        return HasInk(def.Caption) ? &SetUpFonts() : nullptr;
     };
 
     p.Fill({0, 0, out.width, out.height}, view.def.BackColor);
@@ -217,8 +220,7 @@ Bitmap Renderer::Render(const ScreenView& view) {
 }
 
 std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {
-    if (!fonts_) fonts_ = std::make_unique<Fonts>();
-    const TextFont& font = fonts_->set.Get(label.Font, dpi);
+    const TextFont& font = SetUpFonts().Get(label.Font, dpi);
     const int border = label.BorderStyle == Border::FixedSingle ? 2 * kBorder : 0;
     return {font.Width(label.Caption) + border, font.LineHeight() + border};
 }
@@ -232,11 +234,10 @@ void Renderer::PrepareFonts(std::span<const ScreenDef* const> screens, int dpi) 
         for (const ControlDef& c : screen->controls)
             if ((c.kind == ControlKind::Label && (c.AutoSize || HasInk(c.Caption))) ||
                 (c.kind == ControlKind::CommandButton && HasInk(c.Caption))) {
-                if (!fonts_) fonts_ = std::make_unique<Fonts>();
                 std::string letters;
                 for (char ch : c.Caption)
                     if (letters.find(ch) == std::string::npos) letters += ch;
-                fonts_->set.Get(c.Font, dpi).Draw(cr.get(), letters, 0, 0);
+                SetUpFonts().Get(c.Font, dpi).Draw(cr.get(), letters, 0, 0);
             }
 }
 

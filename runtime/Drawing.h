@@ -13,6 +13,8 @@
 
 namespace vanishio {
 
+class FontSet;
+
 struct ButtonLook {
     bool pressed = false;  // held down by the mouse (over it) or by Space
     bool focused = false;  // has the keyboard focus and its window is active
@@ -49,6 +51,7 @@ public:
     struct Fonts;  // set up on the first text drawn, so a screen without text never pays for it
 
 private:
+    FontSet& SetUpFonts();
     std::unique_ptr<Fonts> fonts_;
 };
 

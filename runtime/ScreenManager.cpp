@@ -85,10 +85,16 @@ Hit HitTest(std::span<const PlacedControl> controls, int clientWidth, int client
 ScreenManager::ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch)
     : desktop_(desktop), screens_(screens), dispatch_(std::move(dispatch)), renderer_(std::make_unique<Renderer>()) {}
 
-ScreenManager::~ScreenManager() {
-    // The program may end with screens still loaded (EndProgram, a failure);
-    // their windows go with it.
-    for (auto& instance : loaded_) desktop_.DestroyWindow(instance->window);
+// The program may end with screens still loaded (a test that stops midway);
+// their windows go with it.
+ScreenManager::~ScreenManager() { UnloadAll(); }
+
+void ScreenManager::UnloadAll() {
+    heldInput_.reset();
+    while (!loaded_.empty()) {
+        desktop_.DestroyWindow(loaded_.back()->window);
+        loaded_.pop_back();
+    }
 }
 
 const ScreenDef* ScreenManager::Def(std::string_view screen) const {
@@ -267,20 +273,12 @@ void ScreenManager::Finish(int status) {
     if (ended_) return;
     ended_ = true;
     exitStatus_ = status;
-    heldInput_.reset();
-    while (!loaded_.empty()) {
-        desktop_.DestroyWindow(loaded_.back()->window);
-        loaded_.pop_back();
-    }
+    UnloadAll();
 }
 
 void ScreenManager::Fail(const std::string& message) {
     // Nothing of the failed screen's run goes on: no tick, no click.
-    std::vector<WindowId> windows;
-    for (auto& instance : loaded_) windows.push_back(instance->window);
-    for (WindowId w : windows) desktop_.DestroyWindow(w);
-    for (auto& instance : loaded_) instance->window = 0;
-    loaded_.clear();
+    UnloadAll();
     desktop_.ShowMessage("Vanishio", message);
     ended_ = true;
     exitStatus_ = 1;
@@ -320,11 +318,10 @@ int ScreenManager::Run(std::string_view start, const std::function<void()>& star
     Start(start);
     // The start screen is up: set up now what later screens need (the
     // program's own things, the frames of their windows, the fonts of every
-    // text), not when the first
-    // of them is loaded, so that no screen change waits for it (fontconfig
-    // alone takes tens of milliseconds the first time). It waits for the
-    // window manager to have put the start screen on the display, so as not
-    // to compete with it for the machine.
+    // text), not when the first of them is loaded, so that no screen change
+    // waits for it (fontconfig alone takes tens of milliseconds the first
+    // time). It waits for the window manager to have put the start screen on
+    // the display, so as not to compete with it for the machine.
     if (!ended_ && !loaded_.empty()) desktop_.AwaitOnScreen(loaded_.front()->window, kOnScreenWait);
     if (!ended_ && started) started();
     if (!ended_) {

@@ -93,6 +93,7 @@ private:
     void Raise(std::string_view screen, std::string_view source, Event event);
     void Fail(const std::string& message);
     void Finish(int status);
+    void UnloadAll();  // destroys every window; no event is raised
     void Redraw(Instance& instance, bool always = false);
     void RedrawWhatChanged();
     Instance* Find(std::string_view screen);
