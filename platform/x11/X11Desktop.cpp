@@ -150,6 +150,12 @@ void SetCardinals(Display* display, ::Window window, Atom property, Atom type, c
                     reinterpret_cast<const unsigned char*>(v.data()), static_cast<int>(v.size()));
 }
 
+void SetMotifHints(Display* display, ::Window window, Atom property, const x11::MotifHints& motif) {
+    SetCardinals(display, window, property, property,
+                 {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
+                  motif.status});
+}
+
 void SetText(Display* display, ::Window window, Atom property, Atom type, const std::string& text) {
     XChangeProperty(display, window, property, type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
@@ -348,9 +354,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         SetCardinals(d, state.xid, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
         SetCardinals(d, state.xid, a._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(::getpid())});
 
-        SetCardinals(d, state.xid, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS,
-                     {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
-                      motif.status});
+        SetMotifHints(d, state.xid, a._MOTIF_WM_HINTS, motif);
         if (!spec.icons.empty()) SetCardinals(d, state.xid, a._NET_WM_ICON, XA_CARDINAL, x11::NetWmIcon(spec.icons));
 
         if (auto error = scope.Sync()) {
@@ -496,14 +500,11 @@ void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
             continue;
         WindowSpec spec;
         spec.frame = frame;
-        const x11::MotifHints motif = x11::MotifHintsFor(spec);
         XSetWindowAttributes attrs{};
         attrs.event_mask = PropertyChangeMask;
         const ::Window probe = XCreateWindow(d, x_->root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
                                              CopyFromParent, CWEventMask, &attrs);
-        SetCardinals(d, probe, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS,
-                     {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
-                      motif.status});
+        SetMotifHints(d, probe, a._MOTIF_WM_HINTS, x11::MotifHintsFor(spec));
         SetCardinals(d, probe, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
         SendToRoot(d, x_->root, probe, a._NET_REQUEST_FRAME_EXTENTS, {});
         frameProbes_[probe] = frame;
