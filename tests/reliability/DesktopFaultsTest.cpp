@@ -2,8 +2,10 @@
 // here: no window manager at all, a window manager (twm) that ignores the
 // frame hints, a high-density desktop (Xft.dpi), the X server going away in
 // the middle of a run, and a sound system that has stalled for good while
-// the user closes the window. Every wait is bounded; the program is killed
-// if it outlives its test.
+// the user closes the window. Every wait ends on what it waits for or, only
+// to catch a hang, after kPatience; the program is killed if it outlives its
+// test. The times printed are for docs/reliability.md; nothing here judges
+// them.
 //
 // Label x11: skipped where there is no DISPLAY (run them with
 // scripts/with-display.sh ctest -L x11), or where Xvfb is not installed.
@@ -149,7 +151,7 @@ public:
         observer_ = Observer::Open(name_.c_str());
         if (!windowManager.empty()) {
             wm_.emplace(windowManager, std::vector<std::string>{"DISPLAY=" + name_}, STDERR_FILENO);
-            if (!Eventually([&] { return WindowManagerHolds(name_); }, [] { std::this_thread::sleep_for(10ms); }, 5000ms))
+            if (!Eventually([&] { return WindowManagerHolds(name_); }, [] { std::this_thread::sleep_for(10ms); }))
                 observer_.reset();
         }
     }
@@ -166,7 +168,7 @@ public:
     void Kill(int signal) {
         observer_.reset();
         xvfb_.Signal(signal);
-        xvfb_.WaitFor(5000ms);
+        xvfb_.WaitFor(kPatience);
     }
 
     std::unique_ptr<Process> Start(std::vector<std::string> env = {}) {
@@ -175,7 +177,7 @@ public:
     }
 
     // The window titled `title`, once it is up, or 0.
-    unsigned long WindowTitled(const std::string& title, std::chrono::milliseconds timeout = 5000ms) {
+    unsigned long WindowTitled(const std::string& title, std::chrono::milliseconds timeout = kPatience) {
         unsigned long found = 0;
         Eventually(
             [&] {
@@ -219,11 +221,11 @@ TEST_F(DesktopFaults, WithoutAWindowManagerWindowsComeUpInPlaceAndTheChainGoesOn
         ASSERT_NE(window, 0u);
         const auto [width, height] = SizeOf(*screen);
         EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(window) == desktop.Centred(width, height); },
-                               nullptr, 2000ms))
+                               nullptr))
             << desktop.Look().ClientGeometry(window);
         // The program gives itself the keyboard: Enter presses the button.
         if (screen == &frmWelcome || screen == &frmBegin) {
-            ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == window; }, nullptr, 2000ms));
+            ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == window; }, nullptr));
             desktop.Look().TapKey("Return");
         }
     }
@@ -245,7 +247,7 @@ TEST_F(DesktopFaults, AWindowManagerThatIgnoresTheFrameHintsStillGetsExactSizes)
                 const Geometry g = desktop.Look().ClientGeometry(window);
                 return g.width == width && g.height == height;
             },
-            nullptr, 2000ms))
+            nullptr))
             << desktop.Look().ClientGeometry(window);
     }
     // The Next button, by a real click: 1920, 2280 twips from the client's corner.
@@ -270,12 +272,12 @@ TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
         ASSERT_NE(splash, 0u);
         const auto [width, height] = SizeOf(screens::frmFlash, dpi);
         const Geometry want = desktop.Centred(width, height);
-        EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(splash) == want; }, nullptr, 2000ms))
+        EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(splash) == want; }, nullptr))
             << desktop.Look().ClientGeometry(splash) << ", not " << want;
         // The picture keeps its 213 x 300 pixels in the corner; below and
         // right of it is the screen's background.
         EXPECT_TRUE(Eventually([&] { return desktop.Look().PixelAt(want.x + want.width - 3, want.y + want.height - 3) == 0xC0C0C0; },
-                               nullptr, 2000ms));
+                               nullptr));
         const unsigned long welcome = desktop.WindowTitled(kWelcome);
         ASSERT_NE(welcome, 0u);
         EXPECT_EQ(desktop.Look().ClientGeometry(welcome).width, SizeOf(screens::frmWelcome, dpi).first);
@@ -302,7 +304,7 @@ struct StalledSound {
     }
 };
 
-TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramAtOnceWithOneLine) {
+TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramWithOneLine) {
     struct Case {
         const char* when;
         int signal;
@@ -321,16 +323,16 @@ TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramAtOnceWithOneLine) {
             const unsigned long window = desktop.WindowTitled(titles[i]);
             ASSERT_NE(window, 0u);
             if (i < c.enters) {
-                ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == window; }, nullptr, 2000ms));
+                ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == window; }, nullptr));
                 desktop.Look().TapKey("Return");
             }
         }
         const auto start = SteadyClock::now();
         desktop.Kill(c.signal);
-        const auto status = program->WaitFor(2000ms);
+        const auto status = program->WaitFor(kPatience);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
         std::printf("X server gone %s: the program ended after %lld ms\n", c.when, static_cast<long long>(took.count()));
-        ASSERT_TRUE(status) << "still running 2 s after the X server went";
+        ASSERT_TRUE(status) << "still running long after the X server went";
         EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status) ? "killed by a signal" : "another status");
         EXPECT_EQ(program->All(), "vanishio: lost the connection to the X display\n");
     }
@@ -344,13 +346,13 @@ TEST_F(DesktopFaults, ClosingTheWindowEndsTheProgramEvenWithTheSoundSystemStuck)
     const auto program = desktop.Start(sound.Env());
     const unsigned long welcome = desktop.WindowTitled(kWelcome);
     ASSERT_NE(welcome, 0u);
-    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr, 3000ms));
+    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
     desktop.Look().TapKey("Return");  // CHIMES: the sound thread is now stuck for good
     const unsigned long begin = desktop.WindowTitled(kBegin);
     ASSERT_NE(begin, 0u);
     const auto start = SteadyClock::now();
     desktop.Look().RequestClose(begin);
-    const auto status = program->WaitFor(3000ms);
+    const auto status = program->WaitFor(kPatience);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
     std::printf("closed with the sound stuck: the program ended after %lld ms\n", static_cast<long long>(took.count()));
     ASSERT_TRUE(status) << "the program hangs after its last window closed";

@@ -10,9 +10,12 @@
 // timers from zero on every load, ticks never early nor for a screen that is
 // gone, and nothing at all once the program has ended.
 //
-//   VANISHIO_STORM_EVENTS=5000000 VANISHIO_STORM_SEED=42 reliability_tests --gtest_filter='Storm*'
+//   VANISHIO_STORM_EVENTS=5000000 VANISHIO_STORM_SEED=42 storm_tests
+//   VANISHIO_STORM_SEED=random storm_tests
 //
-// The seed is printed; the same seed replays the same storm.
+// Without VANISHIO_STORM_SEED the seed is a fixed one, so a failure in CI
+// replays; `random` draws a fresh one. The seed is printed either way, and
+// the same seed replays the same storm.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,8 @@ namespace {
 using namespace std::chrono_literals;
 using Rng = std::mt19937_64;
 constexpr TimePoint T0 = OffscreenDesktop::kStart;
+
+constexpr std::uint64_t kFixedSeed = 20261218;
 
 long Ms(TimePoint t) { return static_cast<long>((t - T0) / 1ms); }
 
@@ -504,7 +509,9 @@ RunResult StormOneRun(std::uint64_t seed, std::size_t budget) {
 }
 
 TEST(Storm, TheChainKeepsItsRulesUnderRandomInputAndTime) {
-    const std::uint64_t seed = EnvNumber("VANISHIO_STORM_SEED", std::random_device{}());
+    const char* asked = std::getenv("VANISHIO_STORM_SEED");
+    const std::uint64_t seed = asked && std::string_view(asked) == "random" ? std::random_device{}()
+                                                                           : EnvNumber("VANISHIO_STORM_SEED", kFixedSeed);
     const std::size_t budget = EnvNumber("VANISHIO_STORM_EVENTS", 100000);
     std::cout << "storm: seed " << seed << " (VANISHIO_STORM_SEED), " << budget
               << " events (VANISHIO_STORM_EVENTS)" << std::endl;

@@ -66,16 +66,20 @@ TEST(Fonts, AnInstalledFaceIsTakenAsItself) {
     EXPECT_EQ(fonts.Get({.face = "DejaVu Sans"}, kStandardDpi).Family(), "DejaVu Sans");
 }
 
-TEST(Fonts, BoldIsARealBoldFaceOrEmboldened) {
+TEST(Fonts, BoldOfAFaceWithABoldOfItsOwnIsThatFace) {
+    if (!Installed("Liberation Sans", FC_WEIGHT_BOLD)) GTEST_SKIP() << "Liberation Sans Bold is not installed";
     FontSet fonts;
-    if (Installed("Liberation Sans", FC_WEIGHT_BOLD)) {
-        const TextFont& bold = fonts.Get({.face = "Liberation Sans", .weight = 700}, kStandardDpi);
-        EXPECT_FALSE(bold.Emboldened()) << "the face has a bold of its own";
-    }
-    if (Installed("Noto Mono") && !Installed("Noto Mono", FC_WEIGHT_BOLD)) {
-        EXPECT_TRUE(fonts.Get({.face = "Noto Mono", .weight = 700}, kStandardDpi).Emboldened());
-        EXPECT_FALSE(fonts.Get({.face = "Noto Mono", .weight = 400}, kStandardDpi).Emboldened());
-    }
+    EXPECT_FALSE(fonts.Get({.face = "Liberation Sans", .weight = 700}, kStandardDpi).Emboldened());
+}
+
+TEST(Fonts, BoldOfAFaceWithoutABoldIsEmboldened) {
+    const char* const kWithoutBold[] = {"DejaVu Math TeX Gyre", "Noto Mono"};
+    const auto face = std::ranges::find_if(
+        kWithoutBold, [](const char* f) { return Installed(f) && !Installed(f, FC_WEIGHT_BOLD); });
+    if (face == std::end(kWithoutBold)) GTEST_SKIP() << "no face without a bold is installed";
+    FontSet fonts;
+    EXPECT_TRUE(fonts.Get({.face = *face, .weight = 700}, kStandardDpi).Emboldened()) << *face;
+    EXPECT_FALSE(fonts.Get({.face = *face, .weight = 400}, kStandardDpi).Emboldened()) << *face;
 }
 
 TEST(Fonts, LargerSizesAreLargerAndMeasuringMatchesTheSumOfTheParts) {

@@ -21,7 +21,7 @@ unsigned long AwaitBox(Observer& user, bool managed) {
             box = found.empty() ? 0 : found.front();
             return box && (!managed || user.ActiveWindow() == box);
         },
-        nullptr, 5000ms);
+        nullptr);
     return box;
 }
 
@@ -73,8 +73,10 @@ TEST_F(X11Test, ClickOutsideOkLeavesTheMessageBoxUp) {
         if (!box) return;
         const Geometry g = me->ClientGeometry(box);
         me->ClickAt(g.x + 3, g.y + 3);
-        std::this_thread::sleep_for(300ms);
-        stillUp = !me->ClientsNamed(kTitle).empty();
+        // The box reads its input in order: once it has answered a ping
+        // sent after the click, it has seen the click.
+        me->Ping(box, 77);
+        stillUp = Eventually([&] { return me->PingAnswered(box, 77); }, nullptr) && !me->ClientsNamed(kTitle).empty();
         me->TapKey("Return");
     });
     desktop->ShowMessage(kTitle, "Short.");

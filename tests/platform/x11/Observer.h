@@ -75,9 +75,14 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// How long a wait for something that must happen may take before the test
+// calls it a hang. Only a hang: the machine may stand still for seconds, so
+// no test reads anything into how long a wait took.
+constexpr std::chrono::milliseconds kPatience{30000};
+
 // Polls `done` every few milliseconds, running `pump` in between, until it
 // holds or `timeout` passes; whether it held.
 bool Eventually(const std::function<bool()>& done, const std::function<void()>& pump,
-                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+                std::chrono::milliseconds timeout = kPatience);
 
 }  // namespace vanishio::testing

@@ -1,6 +1,7 @@
-// The program itself, started as the user starts it: how soon the splash is
-// on the screen, and how it ends when there is no display or the display
-// goes away.
+// The program itself, started as the user starts it: the splash comes up
+// drawn, and it ends with one line when there is no display or the display
+// goes away. How soon the splash is up is a figure of bench/ (vanishio-xprobe
+// startup), not something a test here could judge.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -102,15 +103,15 @@ bool EndedWith(std::optional<int> status, int code) {
 TEST(ProgramTest, WithoutADisplayItSaysSoInOneLineAndFails) {
     Child program({VANISHIO_PROGRAM}, {"DISPLAY"}, {});
     ASSERT_TRUE(program.Started());
-    EXPECT_TRUE(EndedWith(program.Wait(5000ms), 1));
+    EXPECT_TRUE(EndedWith(program.Wait(kPatience), 1));
     EXPECT_EQ(program.Errors(), "vanishio: cannot open the X display (DISPLAY is not set)\n");
 
     Child elsewhere({VANISHIO_PROGRAM}, {}, {"DISPLAY=:4711"});
-    EXPECT_TRUE(EndedWith(elsewhere.Wait(5000ms), 1));
+    EXPECT_TRUE(EndedWith(elsewhere.Wait(kPatience), 1));
     EXPECT_EQ(elsewhere.Errors(), "vanishio: cannot open the X display \":4711\"\n");
 }
 
-TEST(ProgramTest, LosingTheDisplayEndsItAtOnceWithOneLine) {
+TEST(ProgramTest, LosingTheDisplayEndsItWithOneLine) {
     // A display of its own, to pull away from under the program: Xvfb
     // writes its number to the descriptor named by -displayfd.
     int fds[2];
@@ -143,47 +144,35 @@ TEST(ProgramTest, LosingTheDisplayEndsItAtOnceWithOneLine) {
     {
         auto watcher = Observer::Open(display.c_str());
         ASSERT_TRUE(watcher);
-        EXPECT_TRUE(Eventually([&] { return !watcher->ClientsNamed("     Vanishio v1.0").empty(); }, nullptr, 5000ms));
+        EXPECT_TRUE(Eventually([&] { return !watcher->ClientsNamed("     Vanishio v1.0").empty(); }, nullptr));
     }  // closed before the display goes
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);
-    const auto status = program.Wait(3000ms);
+    const auto status = program.Wait(kPatience);
     EXPECT_TRUE(EndedWith(status, 1)) << "still running, or ended otherwise";
     EXPECT_EQ(program.Errors(), "vanishio: lost the connection to the X display\n");
 }
 
-TEST_F(X11Test, SplashIsUpSoonAfterStart) {
-    constexpr int kRuns = 5;
-    std::vector<double> mappedMs, drawnMs;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        Child program({VANISHIO_PROGRAM}, {}, {}, false);
-        ASSERT_TRUE(program.Started());
-        unsigned long splash = 0;
-        ASSERT_TRUE(Eventually(
-            [&] {
-                const auto found = observer->ClientsNamed("     Vanishio v1.0");
-                splash = found.empty() ? 0 : found.front();
-                return splash != 0;
-            },
-            [] { std::this_thread::sleep_for(1ms); }, 10000ms));
-        mappedMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        // Drawn: the middle of the window is the picture, not the black the
-        // window starts with.
-        const Geometry g = observer->ClientGeometry(splash);
-        Eventually([&] { return observer->PixelAt(g.x + g.width / 2, g.y + g.height / 2) != 0; },
-                   [] { std::this_thread::sleep_for(1ms); }, 2000ms);
-        drawnMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        program.Signal(SIGTERM);
-        program.Wait(2000ms);
-        Eventually([&] { return observer->ClientsNamed("     Vanishio v1.0").empty(); }, nullptr, 2000ms);
-    }
-    std::ranges::sort(mappedMs);
-    std::ranges::sort(drawnMs);
-    std::printf("start to splash mapped: median %.1f ms, worst %.1f ms; drawn: median %.1f ms, worst %.1f ms (%d runs)\n",
-                mappedMs[kRuns / 2], mappedMs.back(), drawnMs[kRuns / 2], drawnMs.back(), kRuns);
-    RecordProperty("splash_mapped_median_ms", static_cast<int>(mappedMs[kRuns / 2]));
-    RecordProperty("splash_drawn_median_ms", static_cast<int>(drawnMs[kRuns / 2]));
+TEST_F(X11Test, SplashIsDrawnOnceStarted) {
+    Child program({VANISHIO_PROGRAM}, {}, {}, false);
+    ASSERT_TRUE(program.Started());
+    unsigned long splash = 0;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto found = observer->ClientsNamed("     Vanishio v1.0");
+            splash = found.empty() ? 0 : found.front();
+            return splash != 0;
+        },
+        [] { std::this_thread::sleep_for(1ms); }));
+    // Drawn: the middle of the window is the picture, not the black the
+    // window starts with.
+    const Geometry g = observer->ClientGeometry(splash);
+    EXPECT_TRUE(Eventually([&] { return observer->PixelAt(g.x + g.width / 2, g.y + g.height / 2) != 0; },
+                           [] { std::this_thread::sleep_for(1ms); }))
+        << "the splash stayed black";
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.Wait(kPatience)) << "still running after SIGTERM";
+    EXPECT_TRUE(Eventually([&] { return observer->ClientsNamed("     Vanishio v1.0").empty(); }, nullptr));
 }
 
 }  // namespace

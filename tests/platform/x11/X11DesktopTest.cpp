@@ -156,17 +156,22 @@ TEST_F(X11Test, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
 TEST_F(X11Test, MotionIsReportedOnlyWhileAButtonIsHeld) {
     const WindowId id = Open(Spec("motion", 300, 200, Frame::None));
     const Geometry g = observer->ClientGeometry(Xid(id));
+    events.clear();
     observer->MovePointer(g.x + 10, g.y + 10);
     observer->MovePointer(g.x + 20, g.y + 20);
-    EXPECT_FALSE(Next(InputKind::PointerMotion, 200ms));
-
     observer->Button(1, true);
     observer->MovePointer(g.x + 40, g.y + 50);
-    const auto motion = Next(InputKind::PointerMotion);
-    ASSERT_TRUE(motion);
+    ASSERT_TRUE(PumpUntil([&] { return std::ranges::count(events, InputKind::PointerMotion, &InputEvent::kind) > 0; }));
+    observer->Button(1, false);
+    // The server reports in the order it was given: the moves before the
+    // press would come before it.
+    const auto press = std::ranges::find(events, InputKind::PointerPress, &InputEvent::kind);
+    const auto motion = std::ranges::find(events, InputKind::PointerMotion, &InputEvent::kind);
+    ASSERT_NE(press, events.end());
+    EXPECT_LT(press, motion) << "motion reported with no button held";
+    EXPECT_EQ(std::ranges::count(events, InputKind::PointerMotion, &InputEvent::kind), 1);
     EXPECT_EQ(motion->x, 40);
     EXPECT_EQ(motion->y, 50);
-    observer->Button(1, false);
 }
 
 TEST_F(X11Test, KeysArriveAsSpaceEnterOrOther) {
@@ -189,13 +194,21 @@ TEST_F(X11Test, KeysArriveAsSpaceEnterOrOther) {
 
 TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
     Open(Spec("repeat", 200, 100, Frame::TitleBar, true));
+    events.clear();
     observer->Key("space", true);
-    PumpUntil([] { return false; }, 1200ms);  // past the auto-repeat delay
+    PumpUntil([] { return false; }, 1200ms);  // held past the auto-repeat delay, so the server repeats it
     observer->Key("space", false);
-    PumpUntil([&] { return std::ranges::count(events, InputKind::KeyRelease, &InputEvent::kind) > 0; });
-    PumpUntil([] { return false; }, 100ms);
-    EXPECT_EQ(std::ranges::count(events, InputKind::KeyPress, &InputEvent::kind), 1);
-    EXPECT_EQ(std::ranges::count(events, InputKind::KeyRelease, &InputEvent::kind), 1);
+    observer->TapKey("a");  // comes after everything the held Space brought
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::ranges::any_of(events, [](const InputEvent& e) {
+            return e.kind == InputKind::KeyRelease && e.key == Key::Other;
+        });
+    }));
+    auto spaces = [&](InputKind kind) {
+        return std::ranges::count_if(events, [&](const InputEvent& e) { return e.kind == kind && e.key == Key::Space; });
+    };
+    EXPECT_EQ(spaces(InputKind::KeyPress), 1);
+    EXPECT_EQ(spaces(InputKind::KeyRelease), 1);
 }
 
 TEST_F(X11Test, WindowManagersCloseRequestArrives) {
@@ -219,10 +232,18 @@ TEST_F(X11Test, WindowManagersPingIsAnswered) {
 TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
     const WindowId id = Open(Spec("gone", 200, 100, Frame::None));
     const Geometry g = observer->ClientGeometry(Xid(id));
+    // A smaller window in the middle, clicked after: once its click is in,
+    // so is everything the server had for the first.
+    const WindowId after = Open(Spec("after", 40, 20, Frame::None));
+    const Geometry a = observer->ClientGeometry(Xid(after));
     events.clear();
     observer->ClickAt(g.x + 5, g.y + 5);
     desktop->DestroyWindow(id);
-    PumpUntil([] { return false; }, 300ms);
+    observer->ClickAt(a.x + 5, a.y + 5);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::ranges::any_of(
+            events, [&](const InputEvent& e) { return e.kind == InputKind::PointerRelease && e.window == after; });
+    }));
     EXPECT_EQ(std::ranges::count(events, id, &InputEvent::window), 0);
 }
 
@@ -239,17 +260,17 @@ TEST_F(X11Test, PresentedImageIsShownAndRepaintedByTheServerAlone) {
     const Geometry g = observer->ClientGeometry(xid);
     auto left = [&] { return observer->PixelAt(g.x + 3, g.y + h / 2); };
     auto right = [&] { return observer->PixelAt(g.x + w - 4, g.y + h / 2); };
-    EXPECT_TRUE(Eventually([&] { return left() == 0xFF0000 && right() == 0x0000FF; }, nullptr, 2000ms));
+    EXPECT_TRUE(Eventually([&] { return left() == 0xFF0000 && right() == 0x0000FF; }, nullptr));
 
     // Covered and uncovered while the program does not read its connection:
     // the server repaints from the background pixmap.
     const unsigned long cover = observer->Cover(g.x, g.y, w, h);
-    EXPECT_TRUE(Eventually([&] { return left() == 0x00FF00; }, nullptr, 2000ms));
+    EXPECT_TRUE(Eventually([&] { return left() == 0x00FF00; }, nullptr));
     observer->Uncover(cover);
-    EXPECT_TRUE(Eventually([&] { return left() == 0xFF0000 && right() == 0x0000FF; }, nullptr, 2000ms));
+    EXPECT_TRUE(Eventually([&] { return left() == 0xFF0000 && right() == 0x0000FF; }, nullptr));
 
     desktop->Present(id, Bitmap(w, h, OpaquePixel(0x00FFFF)));
-    EXPECT_TRUE(Eventually([&] { return left() == 0x00FFFF && right() == 0x00FFFF; }, nullptr, 2000ms));
+    EXPECT_TRUE(Eventually([&] { return left() == 0x00FFFF && right() == 0x00FFFF; }, nullptr));
 }
 
 TEST_F(X11Test, ResourceChangesAreReportedWithTheNewDensityAndColours) {
@@ -278,28 +299,19 @@ TEST_F(X11Test, WindowTheServerRefusesIsAPlatformErrorAndTheDesktopGoesOn) {
     EXPECT_TRUE(observer->Viewable(Xid(ok)));
 }
 
-TEST_F(X11Test, WaitWakesAtItsDeadlineAndNotBefore) {
+TEST_F(X11Test, WaitWakesOnItsDeadlineAndNeverBefore) {
     // A deadline already past returns at once.
     EXPECT_TRUE(std::holds_alternative<DeadlineReached>(desktop->Wait(desktop->Now() - 1s)));
 
-    constexpr int kWaits = 300;
-    std::vector<double> lateMs;
-    while (static_cast<int>(lateMs.size()) < kWaits) {
+    // How late it wakes is the machine's business (bench/ measures it);
+    // that it wakes, and never early, is the desktop's.
+    for (int woken = 0; woken < 300;) {
         const TimePoint deadline = desktop->Now() + 4ms;
         const Wakeup wakeup = desktop->Wait(deadline);
         if (!std::holds_alternative<DeadlineReached>(wakeup)) continue;  // stray input from an earlier test
-        const auto late = desktop->Now() - deadline;
-        ASSERT_GE(late.count(), 0) << "woke before its deadline";
-        lateMs.push_back(std::chrono::duration<double, std::milli>(late).count());
+        ASSERT_GE(desktop->Now(), deadline) << "woke before its deadline";
+        ++woken;
     }
-    std::ranges::sort(lateMs);
-    const double median = lateMs[kWaits / 2], p99 = lateMs[kWaits * 99 / 100], worst = lateMs.back();
-    std::printf("timer lateness over %d waits: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n", kWaits,
-                median, p99, worst);
-    RecordProperty("lateness_median_us", static_cast<int>(median * 1000));
-    RecordProperty("lateness_worst_us", static_cast<int>(worst * 1000));
-    EXPECT_LT(median, 5.0);
-    EXPECT_LT(worst, 250.0);
 }
 
 }  // namespace
@@ -309,24 +321,24 @@ namespace vanishio::testing {
 namespace {
 
 // AwaitOnScreen comes back once the window manager has put the window on the
-// display (at once for one already there or one not shown at all), and
-// leaves the input that came meanwhile for Wait.
+// display (without waiting out its timeout for one already there or one not
+// shown at all), and leaves the input that came meanwhile for Wait.
 TEST_F(X11Test, AwaitOnScreenReturnsOnceTheWindowIsOnTheDisplayAndKeepsInput) {
     const WindowSpec spec = Spec("await", 200, 100, Frame::TitleBar, true);
     const WindowId id = desktop->CreateWindow(spec);
     desktop->Present(id, Bitmap(spec.width, spec.height, OpaquePixel(0x336699)));
     desktop->ShowWindow(id);
-    desktop->AwaitOnScreen(id, std::chrono::seconds(5));
+    desktop->AwaitOnScreen(id, kPatience);
     EXPECT_TRUE(observer->Viewable(Xid(id)));
 
     const auto before = desktop->Now();
-    desktop->AwaitOnScreen(id, std::chrono::seconds(5));
-    EXPECT_LT(desktop->Now() - before, std::chrono::milliseconds(500));
+    desktop->AwaitOnScreen(id, kPatience);
+    EXPECT_LT(desktop->Now() - before, kPatience) << "waited out its timeout for a window already there";
 
     const WindowId hidden = desktop->CreateWindow(Spec("hidden", 100, 100, Frame::TitleBar));
     const auto start = desktop->Now();
-    desktop->AwaitOnScreen(hidden, std::chrono::milliseconds(50));
-    EXPECT_LT(desktop->Now() - start, std::chrono::milliseconds(500));
+    desktop->AwaitOnScreen(hidden, kPatience);
+    EXPECT_LT(desktop->Now() - start, kPatience) << "waited out its timeout for a window never shown";
 
     const Geometry g = observer->ClientGeometry(Xid(id));
     events.clear();

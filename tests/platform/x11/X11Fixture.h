@@ -41,12 +41,12 @@ protected:
         if (const auto* e = std::get_if<InputEvent>(&wakeup)) events.push_back(*e);
     }
 
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3000ms) {
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience) {
         return Eventually(done, [this] { Pump(); }, timeout);
     }
 
     // The first event of `kind` that arrives (taken out of `events`).
-    std::optional<InputEvent> Next(InputKind kind, std::chrono::milliseconds timeout = 3000ms) {
+    std::optional<InputEvent> Next(InputKind kind, std::chrono::milliseconds timeout = kPatience) {
         std::optional<InputEvent> found;
         PumpUntil(
             [&] {
