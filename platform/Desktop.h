@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -42,6 +43,15 @@ enum class Frame {
     TitleBar,  // a fixed frame and a title bar
     Border,    // a 1-pixel border and nothing else
 };
+
+// The largest client area a desktop creates: X gives a window's sides 15
+// bits, and Xlib addresses an image's bytes with 32-bit offsets, so a client
+// image (4 bytes a pixel) must stay under 2 GiB.
+constexpr int kLargestWindowSide = 32767;
+constexpr bool WindowSizeFits(int width, int height) {
+    return width > 0 && height > 0 && width <= kLargestWindowSide && height <= kLargestWindowSide &&
+           std::int64_t{width} * height * 4 <= std::numeric_limits<std::int32_t>::max();
+}
 
 struct WindowSpec {
     std::string title;             // exactly as stored, leading spaces included
@@ -95,7 +105,8 @@ public:
     virtual int Dpi() const = 0;
     virtual SystemColours Colours() const = 0;
 
-    // Creates the window, placed but not yet visible. Throws PlatformError.
+    // Creates the window, placed but not yet visible. Throws PlatformError,
+    // also for a size that does not fit (WindowSizeFits).
     virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
     // Makes the window visible, raises it above all others and activates it.
     virtual void ShowWindow(WindowId window) = 0;

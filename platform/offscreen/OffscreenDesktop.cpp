@@ -18,6 +18,9 @@ OffscreenDesktop::OffscreenDesktop(int screenWidth, int screenHeight)
 
 WindowId OffscreenDesktop::CreateWindow(const WindowSpec& spec) {
     if (createsBeforeFailure_ == 0) throw PlatformError("the window system refused to create the window");
+    if (!WindowSizeFits(spec.width, spec.height))
+        throw PlatformError("a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                            " pixels cannot be created");
     if (createsBeforeFailure_ > 0) --createsBeforeFailure_;
     const WindowId id = nextId_++;
     Window w;

@@ -26,10 +26,15 @@ std::optional<std::string> Lookup(XrmDatabase db, const std::string& name, const
     return std::string(value.addr);
 }
 
+// The densities real screens have, from an old low-resolution monitor to a
+// phone-like panel; anything outside is a mistake, and taking it would make
+// windows of gigabytes.
+constexpr double kLeastDpi = 48, kMostDpi = 480;
+
 std::optional<int> ParseDpi(const std::string& text) {
     char* end = nullptr;
     const double dpi = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(dpi) || dpi < 1 || dpi > 10000) return std::nullopt;
+    if (end == text.c_str() || !std::isfinite(dpi) || dpi < kLeastDpi || dpi > kMostDpi) return std::nullopt;
     return static_cast<int>(std::lround(dpi));
 }
 

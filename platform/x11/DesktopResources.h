@@ -2,7 +2,8 @@
 // The desktop's density and colour scheme, read from the X resources (the
 // RESOURCE_MANAGER property of the root window, as xrdb sets it):
 //
-//   Xft.dpi: 120                    the density; 96 where unset or unusable
+//   Xft.dpi: 120                    the density, 48 to 480; 96 where unset
+//                                   or outside that range
 //   Vanishio.systemColour9: #FFFFFF system colour 9 (title-bar text); any
 //                                   index 0-24, value #RRGGBB; entries not
 //                                   given keep the standard scheme

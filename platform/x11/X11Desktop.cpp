@@ -315,7 +315,7 @@ void X11Desktop::ReloadResources() {
 // ---- Windows ----------------------------------------------------------------
 
 WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width > 32767 || spec.height > 32767)
+    if (!WindowSizeFits(spec.width, spec.height))
         throw PlatformError("a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
                             " pixels cannot be created");
     Display* d = x_->d();

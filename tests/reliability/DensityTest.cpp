@@ -2,7 +2,8 @@
 // 144 and 192, as a high-density display sets it): every window and control
 // is its twips at that density, the pictures keep their own pixels, the
 // texts grow with the density, and no text that shows whole at 96 dpi loses
-// a line or a word at the higher one.
+// a line or a word at the higher one. A density no real screen has is not
+// taken, and a window too large for the desktop is refused before it is drawn.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/offscreen/OffscreenDesktop.h"
+#include "platform/x11/DesktopResources.h"
 #include "runtime/Fonts.h"
 #include "runtime/LineBreaking.h"
 #include "runtime/Pictures.h"
@@ -149,6 +151,39 @@ TEST(Density, WindowsFollowTheDensityAndPicturesKeepTheirOwnPixels) {
             }
             manager.Unload(screen->name);
         }
+    }
+}
+
+TEST(Density, XftDpiIsTakenOnlyWithinTheRangeOfRealScreens) {
+    const struct {
+        const char* value;
+        int dpi;
+    } cases[] = {
+        {"96", 96},    {"48", 48},      {"47.9", 96},  {"47", 96},   {"480", 480}, {"480.1", 96},
+        {"481", 96},   {"144.4", 144},  {"5000", 96},  {"9999", 96}, {"10000", 96}, {"1e9", 96},
+        {"1", 96},     {"0", 96},       {"-120", 96},  {"inf", 96},  {"nan", 96},  {"", 96},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(x11::ParseDesktopResources(std::string("Xft.dpi: ") + c.value + "\n").dpi, c.dpi)
+            << "Xft.dpi: " << c.value;
+}
+
+// Densities the desktop should never give, but a window of them must not be
+// drawn: its image would pass what X and Xlib can address.
+TEST(Density, AWindowTooLargeForTheDesktopFailsToLoadBeforeItIsDrawn) {
+    for (const int dpi : {9999, 20000}) {
+        SCOPED_TRACE(dpi);
+        OffscreenDesktop desktop;
+        desktop.SetDpi(dpi);
+        ScreenManager manager(desktop, kScreenTable, nullptr);
+        try {
+            manager.Show("frmFlash");
+            ADD_FAILURE() << "the splash loaded";
+        } catch (const LoadFailure& e) {
+            EXPECT_NE(std::string(e.what()).find("frmFlash"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(manager.IsLoaded("frmFlash"));
+        EXPECT_TRUE(desktop.Log().empty()) << "a window was created";
     }
 }
 

@@ -295,6 +295,8 @@ TEST_F(X11Test, WindowTheServerRefusesIsAPlatformErrorAndTheDesktopGoesOn) {
     EXPECT_THROW(desktop->CreateWindow(huge), PlatformError);
     EXPECT_THROW(desktop->CreateWindow(Spec("empty", 0, 100, Frame::None)), PlatformError);
     EXPECT_THROW(desktop->CreateWindow(Spec("too wide", 70000, 100, Frame::None)), PlatformError);
+    // Sides X takes, but an image past what Xlib addresses (4 x 30000 x 30000 bytes).
+    EXPECT_THROW(desktop->CreateWindow(Spec("too large", 30000, 30000, Frame::None)), PlatformError);
     const WindowId ok = Open(Spec("after", 100, 100, Frame::None));
     EXPECT_TRUE(observer->Viewable(Xid(ok)));
 }
