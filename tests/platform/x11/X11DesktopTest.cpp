@@ -236,9 +236,12 @@ TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
     // so is everything the server had for the first.
     const WindowId after = Open(Spec("after", 40, 20, Frame::None));
     const Geometry a = observer->ClientGeometry(Xid(after));
+    const unsigned long goneXid = Xid(id);
     events.clear();
     observer->ClickAt(g.x + 5, g.y + 5);
     desktop->DestroyWindow(id);
+    // Gone for the server too, so the second click cannot land on it.
+    ASSERT_TRUE(Eventually([&] { return !observer->Exists(goneXid); }, nullptr));
     observer->ClickAt(a.x + 5, a.y + 5);
     ASSERT_TRUE(PumpUntil([&] {
         return std::ranges::any_of(
