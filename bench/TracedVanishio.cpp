@@ -77,7 +77,6 @@ public:
         real_.DestroyWindow(window);
         trace_.Add("destroyed " + std::to_string(xid) + " " + std::to_string(Nanos(Now())));
     }
-    void ShowMessage(const std::string& title, const std::string& text) override { real_.ShowMessage(title, text); }
     void AwaitOnScreen(WindowId window, Milliseconds timeout) override { real_.AwaitOnScreen(window, timeout); }
     void PrepareFrames(std::span<const Frame> frames) override { real_.PrepareFrames(frames); }
 

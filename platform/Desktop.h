@@ -1,8 +1,8 @@
 #pragma once
 // The seam between the screen runtime and the window system. The runtime asks
 // for about a dozen things: windows of an exact client size and frame, a
-// rendered image shown in them, the next input with a deadline, the clock, the
-// density and colour scheme of the desktop, and a message box. X11Desktop
+// rendered image shown in them, the next input with a deadline, the clock, and
+// the density and colour scheme of the desktop. X11Desktop
 // implements it for real; OffscreenDesktop implements it in memory with a
 // virtual clock, so tests drive the same runtime without a display and
 // without sleeping.
@@ -126,9 +126,6 @@ public:
     // windows of these frames, so that the first window of each need not ask
     // when it is created. A hint, which a desktop may ignore.
     virtual void PrepareFrames(std::span<const Frame> /*frames*/) {}
-
-    // A message box with an OK button; returns when the user dismisses it.
-    virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace vanishio

@@ -225,6 +225,14 @@ std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {
     return {font.Width(label.Caption) + border, font.LineHeight() + border};
 }
 
+std::pair<int, int> Renderer::FitWrapped(const ControlDef& label, int width, int dpi) {
+    const TextFont& font = SetUpFonts().Get(label.Font, dpi);
+    const std::vector<Line> lines = BreakLines(label.Caption, width, font);
+    int widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, line.width);
+    return {widest, static_cast<int>(lines.size()) * font.LineHeight()};
+}
+
 void Renderer::PrepareFonts(std::span<const ScreenDef* const> screens, int dpi) {
     // Each text's letters are drawn once too, off screen, so that FreeType
     // renders them now and not inside the first screen that shows them.

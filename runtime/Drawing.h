@@ -43,6 +43,9 @@ public:
     // The box of an AutoSize label in pixels: its caption on one line, plus
     // the border on both sides where it has one.
     std::pair<int, int> FitLabel(const ControlDef& label, int dpi);
+    // The box a borderless label's caption takes wrapped to `width`: its
+    // widest line, and the height of its lines.
+    std::pair<int, int> FitWrapped(const ControlDef& label, int width, int dpi);
 
     // Sets up ahead of need the font of every text in `screens` at `dpi`, so
     // that no later Render or FitLabel waits for fontconfig and FreeType.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "runtime/Drawing.h"
+#include "runtime/MessageScreen.h"
 #include "runtime/Pictures.h"
 
 namespace vanishio {
@@ -285,9 +286,47 @@ void ScreenManager::Finish(int status) {
 void ScreenManager::Fail(const std::string& message) {
     // Nothing of the failed screen's run goes on: no tick, no click.
     UnloadAll();
-    desktop_.ShowMessage("Vanishio", message);
+    failure_ = message;
+    RunMessageBox(message);
     ended_ = true;
     exitStatus_ = 1;
+}
+
+// The box is the only screen loaded while it is up, and input reaches it
+// through the same Deliver as any screen's; only its OK and its close box
+// end it, and nothing of it reaches the program's handlers.
+void ScreenManager::RunMessageBox(const std::string& text) {
+    const MessageScreen screen("Vanishio", text, *renderer_, desktop_.Dpi());
+    std::unique_ptr<Instance> box;
+    try {
+        box = Load(screen.Screen());
+        desktop_.ShowWindow(box->window);
+    } catch (const std::runtime_error&) {  // LoadFailure or PlatformError
+        // No window to show it in: say it where it can still be read.
+        std::fprintf(stderr, "vanishio: %s\n", text.c_str());
+        if (box) desktop_.DestroyWindow(box->window);
+        return;
+    }
+    box->active = true;
+    Redraw(*box);
+    messageBox_ = box.get();
+    messageDismissed_ = false;
+    loaded_.push_back(std::move(box));
+    while (!messageDismissed_ && !loaded_.empty()) {
+        const Wakeup wakeup = desktop_.Wait(std::nullopt);
+        if (std::holds_alternative<NothingMore>(wakeup)) break;
+        if (const auto* event = std::get_if<InputEvent>(&wakeup)) Deliver(*event);
+        RedrawWhatChanged();
+    }
+    messageBox_ = nullptr;
+    UnloadAll();
+}
+
+void ScreenManager::Click(Instance& instance, const ControlDef& control) {
+    if (&instance == messageBox_)
+        messageDismissed_ |= &control == instance.button;
+    else
+        Raise(instance.def.name, control.name, Event::Click);
 }
 
 void ScreenManager::Raise(std::string_view screen, std::string_view source, Event event) {
@@ -454,19 +493,19 @@ void ScreenManager::Deliver(const InputEvent& event) {
         if (instance->mouseHeld && event.button == PointerButton::Left) {
             instance->mouseHeld = false;
             instance->redrawDue = true;
-            if (overButton) Raise(screen, instance->button->name, Event::Click);
+            if (overButton) Click(*instance, *instance->button);
             return;
         }
         const ControlDef* pressed = std::exchange(instance->labelPressed, nullptr);
         if (!pressed) return;
         const Hit hit = HitTest(instance->controls, instance->width, instance->height, event.x, event.y);
-        if (hit.kind == Hit::Kind::Control && hit.control == pressed) Raise(screen, pressed->name, Event::Click);
+        if (hit.kind == Hit::Kind::Control && hit.control == pressed) Click(*instance, *pressed);
         return;
     }
     case InputKind::KeyPress:
         if (!instance->button) return;
         if (event.key == Key::Enter) {
-            Raise(screen, instance->button->name, Event::Click);
+            Click(*instance, *instance->button);
         } else if (event.key == Key::Space && !instance->spaceHeld) {
             instance->spaceHeld = true;
             Redraw(*instance);
@@ -476,7 +515,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
         if (instance->button && event.key == Key::Space && instance->spaceHeld) {
             instance->spaceHeld = false;
             instance->redrawDue = true;
-            Raise(screen, instance->button->name, Event::Click);
+            Click(*instance, *instance->button);
         }
         return;
     case InputKind::CloseRequest:

@@ -42,7 +42,8 @@ struct EventBinding {
     void (*handler)(Context&);
 };
 
-// A failure to load or show a screen; ends the program with a message box.
+// A failure to load or show a screen; ends the program with a message box
+// (a MessageScreen, run by the manager itself until the user dismisses it).
 struct LoadFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -82,6 +83,8 @@ public:
     std::optional<WindowId> WindowOf(std::string_view screen) const;
     const Bitmap* RenderedImage(std::string_view screen) const;
     std::optional<TimePoint> NextTick() const;
+    // What the message box said, once the program has failed.
+    const std::optional<std::string>& FailureMessage() const { return failure_; }
 
     struct Instance;  // a ScreenInstance: a loaded screen and all it owns
 
@@ -92,6 +95,8 @@ private:
     void DeliverTick(const DueTick& tick);
     void Raise(std::string_view screen, std::string_view source, Event event);
     void Fail(const std::string& message);
+    void RunMessageBox(const std::string& text);
+    void Click(Instance& instance, const ControlDef& control);
     void Finish(int status);
     void UnloadAll();  // destroys every window; no event is raised
     void Redraw(Instance& instance, bool always = false);
@@ -110,6 +115,9 @@ private:
     std::optional<InputEvent> heldInput_;  // read while a tick was due before it
     bool ended_ = false;
     int exitStatus_ = 0;
+    std::optional<std::string> failure_;
+    const Instance* messageBox_ = nullptr;  // while it is up
+    bool messageDismissed_ = false;
 };
 
 // A Dispatch that runs the row of `rows` matching the event, if any.

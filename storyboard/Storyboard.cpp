@@ -64,13 +64,14 @@ public:
         for (; seen_ < log.size(); ++seen_) {
             const OffscreenDesktop::LogEntry& entry = log[seen_];
             const Milliseconds at = Since(OffscreenDesktop::kStart, entry.time);
-            if (entry.op == OffscreenDesktop::Op::Message) {
-                run.beats.push_back({at, Beat::Kind::Message, entry.title});
-                continue;
-            }
             if (entry.op != OffscreenDesktop::Op::Show) continue;
             const ScreenDef* def = ScreenIn(entry.window);
-            if (!def) continue;
+            if (!def) {
+                // No screen of the program's: the message box it failed with.
+                if (const auto& message = manager_.FailureMessage())
+                    run.beats.push_back({at, Beat::Kind::Message, entry.title + ": " + *message});
+                continue;
+            }
             run.beats.push_back({at, Beat::Kind::Screen, std::string(def->name)});
             shown_.push_back({def, entry.window, entry.time});
         }

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         const Bitmap* image = manager.RenderedImage(def->name);
         if (!image) {
             std::fprintf(stderr, "%s: could not be loaded: %s\n", std::string(def->name).c_str(),
-                         desktop.Messages().empty() ? "" : desktop.Messages().back().c_str());
+                         manager.FailureMessage().value_or("").c_str());
             ++failures;
             continue;
         }

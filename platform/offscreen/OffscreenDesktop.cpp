@@ -86,11 +86,6 @@ Wakeup OffscreenDesktop::Wait(std::optional<TimePoint> deadline) {
     return NothingMore{};
 }
 
-void OffscreenDesktop::ShowMessage(const std::string& title, const std::string& text) {
-    messages_.push_back(text);
-    log_.push_back({now_, Op::Message, 0, title + ": " + text});
-}
-
 void OffscreenDesktop::Click(WindowId window, int x, int y, PointerButton button) {
     Post({.kind = InputKind::PointerPress, .window = window, .x = x, .y = y, .button = button, .time = now_});
     Post({.kind = InputKind::PointerRelease, .window = window, .x = x, .y = y, .button = button, .time = now_});

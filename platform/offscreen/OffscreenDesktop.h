@@ -33,12 +33,12 @@ public:
         Bitmap image;
     };
 
-    enum class Op { Create, Show, Present, Destroy, Message };
+    enum class Op { Create, Show, Present, Destroy };
     struct LogEntry {
         TimePoint time;
         Op op;
         WindowId window;
-        std::string title;  // the window's title (Message: the text)
+        std::string title;  // the window's title
         int width = 0;      // the window's client size
         int height = 0;
     };
@@ -53,7 +53,6 @@ public:
     void Present(WindowId window, const Bitmap& image) override;
     void DestroyWindow(WindowId window) override;
     Wakeup Wait(std::optional<TimePoint> deadline) override;
-    void ShowMessage(const std::string& title, const std::string& text) override;
 
     // ---- Scripting ----
     static constexpr TimePoint kStart{};
@@ -79,7 +78,6 @@ public:
         log_.clear();
         log_.shrink_to_fit();
     }
-    const std::vector<std::string>& Messages() const { return messages_; }
     std::size_t PendingInput() const { return input_.size(); }
 
 private:
@@ -93,7 +91,6 @@ private:
     std::map<WindowId, Window> windows_;
     std::deque<InputEvent> input_;  // ordered by time, then by posting
     std::vector<LogEntry> log_;
-    std::vector<std::string> messages_;
 };
 
 }  // namespace vanishio

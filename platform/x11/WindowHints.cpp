@@ -78,31 +78,4 @@ std::vector<std::uint32_t> ToVisualPixels(const Bitmap& image, PixelLayout layou
     return out;
 }
 
-std::vector<std::string> WrapText(std::string_view text, int maxWidth,
-                                  const std::function<int(std::string_view)>& measure) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view paragraph = text.substr(start, end - start);
-        std::string line;
-        std::size_t pos = 0;
-        while (pos < paragraph.size()) {
-            const std::size_t wordEnd = std::min(paragraph.find(' ', pos), paragraph.size());
-            const std::string_view word = paragraph.substr(pos, wordEnd - pos);
-            const std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-            if (!line.empty() && measure(candidate) > maxWidth) {
-                lines.push_back(std::move(line));
-                line = std::string(word);
-            } else {
-                line = candidate;
-            }
-            pos = wordEnd + 1;
-        }
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 }  // namespace vanishio::x11

@@ -2,14 +2,11 @@
 // What the X11 backend tells the window manager and the X server, worked out
 // without a display so it can be tested on its own: the Motif frame hints for
 // each kind of frame, the _NET_WM_ICON data, where a centred window goes, how
-// a bitmap's pixels map onto the visual, and how a message is word-wrapped.
+// and how a bitmap's pixels map onto the visual.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -68,10 +65,5 @@ std::optional<PixelLayout> LayoutForMasks(unsigned long red, unsigned long green
 // An opaque rendering's pixels in the visual's layout (premultiplied ARGB
 // over black is the colour itself, so alpha is dropped).
 std::vector<std::uint32_t> ToVisualPixels(const Bitmap& image, PixelLayout layout);
-
-// Breaks `text` into lines no wider than `maxWidth` at spaces (a word wider
-// than the line stands alone); a newline always breaks.
-std::vector<std::string> WrapText(std::string_view text, int maxWidth,
-                                  const std::function<int(std::string_view)>& measure);
 
 }  // namespace vanishio::x11

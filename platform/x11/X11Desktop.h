@@ -55,7 +55,6 @@ public:
     Wakeup Wait(std::optional<TimePoint> deadline) override;
     void AwaitOnScreen(WindowId window, Milliseconds timeout) override;
     void PrepareFrames(std::span<const Frame> frames) override;
-    void ShowMessage(const std::string& title, const std::string& text) override;
 
     // The X window behind a WindowId (0 when there is none), for tests and
     // tools that look at the display from outside.

@@ -70,7 +70,7 @@ TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
     }
     EXPECT_EQ(trick.Manager().RunUntilIdle(), ScreenManager::StepResult::Ended);
     EXPECT_EQ(trick.Manager().ExitStatus(), 0);
-    EXPECT_TRUE(desktop.Messages().empty());
+    EXPECT_FALSE(trick.Manager().FailureMessage());
 }
 
 TEST(FontFallback, WithNoFontAtAllTheProgramEndsAtItsFirstTextWithOneLine) {

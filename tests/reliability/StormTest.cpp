@@ -150,7 +150,7 @@ public:
 
     // After Start and after every Step.
     void Check(std::optional<ScreenManager::StepResult> result) {
-        if (!desktop_.Messages().empty()) Fail("a failure was reported: " + desktop_.Messages().front());
+        if (manager_.FailureMessage()) Fail("a failure was reported: " + *manager_.FailureMessage());
         const auto loaded = manager_.LoadedScreens();
         const auto ops = NewOps();
         const auto cues = NewCues();
@@ -226,7 +226,6 @@ private:
             case OffscreenDesktop::Op::Create: ops.push_back("create " + who); newCreate_ = i; break;
             case OffscreenDesktop::Op::Show: ops.push_back("show " + who); break;
             case OffscreenDesktop::Op::Destroy: ops.push_back("destroy " + who); break;
-            case OffscreenDesktop::Op::Message: ops.push_back("message"); break;
             case OffscreenDesktop::Op::Present: break;
             }
         }

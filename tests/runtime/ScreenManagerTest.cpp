@@ -257,8 +257,8 @@ TEST(ScreenManagerFailure, AWindowThatCannotBeCreatedEndsInAMessageBox) {
     EXPECT_EQ(m.RunUntilIdle(), ScreenManager::StepResult::Ended);
     // The handler stopped at the failed Show: A was never unloaded by it.
     EXPECT_EQ(r.log, (std::vector<std::string>{"200 A.Next"}));
-    ASSERT_EQ(d.Messages().size(), 1u);
-    EXPECT_NE(d.Messages()[0].find("B"), std::string::npos);
+    ASSERT_TRUE(m.FailureMessage());
+    EXPECT_NE(m.FailureMessage()->find("B"), std::string::npos);
     EXPECT_NE(m.ExitStatus(), 0);
     EXPECT_TRUE(d.Windows().empty());
 }
@@ -270,7 +270,7 @@ TEST(ScreenManagerFailure, TheStartScreenFailingEndsInAMessageBoxToo) {
     m.Start("A");
     EXPECT_TRUE(m.Ended());
     EXPECT_NE(m.ExitStatus(), 0);
-    EXPECT_EQ(d.Messages().size(), 1u);
+    EXPECT_TRUE(m.FailureMessage());
 }
 
 TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {

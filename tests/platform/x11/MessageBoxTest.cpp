@@ -1,16 +1,34 @@
-// The message box runs its own loop until the user dismisses it, so the user
-// here is a second thread with a connection of its own.
+// The message box a failed screen ends the program with, on the real
+// display: the screen manager runs it until the user dismisses it, so the
+// user here is a second thread with a connection of its own.
 
 #include <thread>
 
 #include "X11Fixture.h"
+#include "runtime/ScreenManager.h"
 
 namespace vanishio::testing {
 namespace {
 
 constexpr char kTitle[] = "Vanishio";
-constexpr char kText[] =
-    "The screen frmFlash could not be loaded: its picture splashPicture is damaged (not a JPEG file).";
+
+// A splash whose picture is damaged: loading it fails with a message long
+// enough to wrap.
+constexpr std::uint8_t kNotAJpeg[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+constexpr PictureAsset kDamaged{"splashPicture", PictureFormat::Jpeg, kNotAJpeg};
+constexpr ControlDef kImage[] = {
+    {.kind = ControlKind::Image, .name = "Image1", .Width = 3195, .Height = 4500, .Picture = &kDamaged}};
+constexpr ScreenDef kFlash{.name = "frmFlash", .BorderStyle = Border::None, .Icon = nullptr,
+                           .ClientWidth = 3195, .ClientHeight = 4500, .controls = kImage};
+constexpr const ScreenDef* kScreens[] = {&kFlash};
+
+// Starts `screen`, which fails; returns once the message box is dismissed.
+void FailStarting(Desktop& desktop, std::string_view screen) {
+    ScreenManager manager(desktop, kScreens, nullptr);
+    manager.Start(screen);
+    EXPECT_TRUE(manager.Ended());
+    EXPECT_EQ(manager.ExitStatus(), 1);
+}
 
 // The message box once it is up (and active, where a window manager runs).
 unsigned long AwaitBox(Observer& user, bool managed) {
@@ -49,7 +67,7 @@ TEST_P(MessageBoxTest, IsCentredWrappedAndReturnsOnceDismissed) {
         case Dismiss::CloseBox: me->RequestClose(box); break;
         }
     });
-    desktop->ShowMessage(kTitle, kText);
+    FailStarting(*desktop, "frmFlash");
     user.join();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(centred);
@@ -79,7 +97,8 @@ TEST_F(X11Test, ClickOutsideOkLeavesTheMessageBoxUp) {
         stillUp = Eventually([&] { return me->PingAnswered(box, 77); }, nullptr) && !me->ClientsNamed(kTitle).empty();
         me->TapKey("Return");
     });
-    desktop->ShowMessage(kTitle, "Short.");
+    FailStarting(*desktop, "none");  // "There is no screen named none."
+
     user.join();
     EXPECT_TRUE(stillUp);
 }

@@ -95,15 +95,6 @@ TEST(PixelLayoutTest, ConversionMovesChannelsAndDropsAlpha) {
     EXPECT_EQ(ToVisualPixels(image, {16, 8, 0}), (std::vector<std::uint32_t>{0x112233, 0xAABBCC}));
 }
 
-TEST(WrapTextTest, BreaksAtSpacesWithinTheWidth) {
-    auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };
-    EXPECT_EQ(WrapText("one two three four", 9, chars), (std::vector<std::string>{"one two", "three", "four"}));
-    EXPECT_EQ(WrapText("an extraordinarily long word", 6, chars),
-              (std::vector<std::string>{"an", "extraordinarily", "long", "word"}));
-    EXPECT_EQ(WrapText("first\nsecond line", 100, chars), (std::vector<std::string>{"first", "second line"}));
-    EXPECT_EQ(WrapText("", 10, chars), (std::vector<std::string>{""}));
-}
-
 TEST(DesktopResourcesTest, ReadsDensityAndColourOverrides) {
     struct Case {
         const char* resources;
