@@ -242,11 +242,18 @@ TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
     desktop->DestroyWindow(id);
     // Gone for the server too, so the second click cannot land on it.
     ASSERT_TRUE(Eventually([&] { return !observer->Exists(goneXid); }, nullptr));
-    observer->ClickAt(a.x + 5, a.y + 5);
-    ASSERT_TRUE(PumpUntil([&] {
+    // The window manager may hold the pointer while it deals with the first
+    // click (its focus grab); the second is sent again until one is in.
+    auto afterClicked = [&] {
         return std::ranges::any_of(
             events, [&](const InputEvent& e) { return e.kind == InputKind::PointerRelease && e.window == after; });
-    }));
+    };
+    ASSERT_TRUE(Eventually(
+        [&] {
+            observer->ClickAt(a.x + 5, a.y + 5);
+            return PumpUntil(afterClicked, 1000ms);
+        },
+        nullptr));
     EXPECT_EQ(std::ranges::count(events, id, &InputEvent::window), 0);
 }
 
