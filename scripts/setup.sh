@@ -4,10 +4,11 @@
 set -eu
 
 packages="g++ cmake ninja-build pkg-config
-  libx11-dev libxtst-dev libcairo2-dev libfontconfig-dev libfreetype-dev libjpeg62-turbo-dev libcanberra-dev libasound2-dev
+  libx11-dev libxrandr-dev libxtst-dev libcairo2-dev libfontconfig-dev libfreetype-dev libjpeg62-turbo-dev libcanberra-dev libasound2-dev
   fonts-liberation2 sound-theme-freedesktop"
 if [ "${1:-}" = "--tests" ]; then
-  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox x11-utils xdotool twm clang libclang-rt-14-dev valgrind"
+  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox x11-utils x11-xserver-utils xdotool twm
+    xfwm4 metacity mutter fluxbox icewm weston xwayland dbus-daemon clang libclang-rt-14-dev valgrind"
 fi
 
 missing=""

@@ -1,36 +1,73 @@
 #!/usr/bin/env bash
-# Runs a command on a private X display: Xvfb (1024x768, 24-bit) on a free
-# display number, with openbox as the window manager, and returns the
-# command's exit status. Both servers are stopped however the command ends.
+# Runs a command on a private X display and returns its exit status: Xvfb
+# (1024x768, 24-bit) on a free display number, with a window manager
+# (openbox unless told otherwise). Everything started here is stopped
+# however the command ends.
 #
 #   scripts/with-display.sh ctest --test-dir build -L x11
-#   VANISHIO_NO_WM=1 scripts/with-display.sh CMD...   # no window manager
-#   scripts/with-display.sh --no-wm CMD...            # the same
+#   scripts/with-display.sh --wm xfwm4 CMD...     # openbox (default), xfwm4, metacity, mutter,
+#                                                 # fluxbox, icewm, weston, none
+#   scripts/with-display.sh --no-wm CMD...        # the same as --wm none
+#   scripts/with-display.sh --screen 320x240 CMD...
+#
+# --wm weston runs weston's X11 backend inside the Xvfb and gives the command
+# DISPLAY of weston's Xwayland instead. The command sees the window
+# manager's name in VANISHIO_WM.
 set -u
 
-no_wm=${VANISHIO_NO_WM:-0}
-if [[ "${1:-}" == "--no-wm" ]]; then
-    no_wm=1
-    shift
-fi
+wm=openbox
+[[ "${VANISHIO_NO_WM:-0}" == 1 ]] && wm=none
+screen=1024x768
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --no-wm) wm=none; shift ;;
+    --wm) wm=${2:-}; shift 2 ;;
+    --screen) screen=${2:-}; shift 2 ;;
+    *) break ;;
+    esac
+done
 if [[ $# -eq 0 ]]; then
-    echo "usage: $0 [--no-wm] CMD..." >&2
+    echo "usage: $0 [--wm openbox|xfwm4|metacity|mutter|fluxbox|icewm|weston|none] [--screen WxH] CMD..." >&2
     exit 2
 fi
 
-for tool in Xvfb xprop; do
+# The window manager's command line. Each gets a home of its own, so it
+# starts from its defaults and writes nothing into the user's.
+case "$wm" in
+openbox) wm_command=(openbox --sm-disable) ;;
+xfwm4) wm_command=(dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
+metacity) wm_command=(metacity --sm-disable) ;;
+mutter) wm_command=(dbus-run-session -- mutter --x11 --sm-disable) ;;
+fluxbox) wm_command=(fluxbox) ;;
+icewm) wm_command=(icewm) ;;
+weston) wm_command=(weston --backend=x11-backend.so --xwayland --socket=vanishio-wayland
+                    --width="${screen%x*}" --height="${screen#*x}") ;;
+none) wm_command=() ;;
+*) echo "with-display: no such window manager: $wm" >&2; exit 2 ;;
+esac
+
+for tool in Xvfb xprop setsid "${wm_command[@]:0:1}"; do
     command -v "$tool" >/dev/null || { echo "with-display: $tool is not installed" >&2; exit 2; }
 done
-if [[ "$no_wm" != 1 ]] && ! command -v openbox >/dev/null; then
-    echo "with-display: openbox is not installed" >&2
-    exit 2
-fi
 
 workdir=$(mktemp -d)
 xvfb_pid=
 wm_pid=
+# The window manager runs in a session of its own, so that it goes with
+# every helper it started (dbus, xfconfd, Xwayland); one that ignores TERM
+# (fluxbox, at times) is killed.
+stop_group() {
+    local pid=$1
+    kill -TERM -- "-$pid" 2>/dev/null || return 0
+    for _ in $(seq 1 40); do
+        kill -0 -- "-$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL -- "-$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
 cleanup() {
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [[ -n "$wm_pid" ]] && stop_group "$wm_pid"
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$workdir"
 }
@@ -41,7 +78,7 @@ trap 'exit 143' TERM
 # Xvfb writes the display number it chose to the descriptor given by
 # -displayfd once it is ready for clients.
 exec {display_fd}>"$workdir/display"
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset \
+Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -nolisten tcp -noreset \
     >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec {display_fd}>&-
@@ -59,13 +96,33 @@ if [[ -z "$number" ]]; then
     exit 2
 fi
 export DISPLAY=":$number"
+export VANISHIO_WM=$wm
 
-if [[ "$no_wm" != 1 ]]; then
-    openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+if [[ "$wm" != none ]]; then
+    mkdir -p "$workdir/home" "$workdir/runtime"
+    chmod 700 "$workdir/runtime"
+    HOME="$workdir/home" XDG_RUNTIME_DIR="$workdir/runtime" NO_AT_BRIDGE=1 \
+        setsid "${wm_command[@]}" >"$workdir/wm.log" 2>&1 </dev/null &
     wm_pid=$!
+    if [[ "$wm" == weston ]]; then
+        # weston starts Xwayland for the first X client on the display it
+        # names in its log.
+        for _ in $(seq 1 100); do
+            xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$workdir/wm.log" | head -n1)
+            [[ -n "$xdisplay" ]] && break
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [[ -z "${xdisplay:-}" ]]; then
+            echo "with-display: weston started no Xwayland" >&2
+            cat "$workdir/wm.log" >&2
+            exit 2
+        fi
+        export DISPLAY=$xdisplay
+    fi
     # The window manager is ready once it has set _NET_SUPPORTING_WM_CHECK.
     ready=0
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 200); do
         if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
             ready=1
             break
@@ -74,8 +131,8 @@ if [[ "$no_wm" != 1 ]]; then
         sleep 0.05
     done
     if [[ "$ready" != 1 ]]; then
-        echo "with-display: openbox did not take the display" >&2
-        cat "$workdir/openbox.log" >&2
+        echo "with-display: $wm did not take the display" >&2
+        cat "$workdir/wm.log" >&2
         exit 2
     fi
 fi
