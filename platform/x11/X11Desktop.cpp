@@ -33,6 +33,12 @@
 //   of the requests made while the trap is armed (window creation). Other
 //   protocol errors (a window the window manager has just destroyed) are
 //   harmless and ignored. A lost connection ends the program at once.
+// - Keys: a key press is reported once, when the key goes down while one of
+//   the program's windows has the keyboard. Its auto-repeats are not (with
+//   detectable auto-repeat they are presses without a release between), nor
+//   is anything of a key that was already down when the window got the
+//   keyboard: the KeymapNotify that follows each FocusIn says which those
+//   are. So a key held on one screen does not press the button of the next.
 // - Visual: the default visual when it is TrueColor with 8-bit channels
 //   (depth 24 or 32); otherwise a 24-bit TrueColor visual with a colormap of
 //   its own; a display with neither is refused with one clear message.
@@ -63,7 +69,8 @@ namespace vanishio {
 namespace {
 
 constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
-                               KeyReleaseMask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask;
+                               KeyReleaseMask | FocusChangeMask | KeymapStateMask | PropertyChangeMask |
+                               StructureNotifyMask;
 constexpr Milliseconds kFrameExtentsWait{200};
 
 XContext TrapContext() {
@@ -599,6 +606,14 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
             return std::nullopt;
         }
 
+    // Its window field means nothing; it follows the FocusIn it belongs to.
+    if (event.type == KeymapNotify) {
+        keysDown_.reset();
+        for (std::size_t code = 0; code < keysDown_.size(); ++code)
+            if (event.xkeymap.key_vector[code / 8] & (1 << (code % 8))) keysDown_.set(code);
+        return std::nullopt;
+    }
+
     const auto [id, window] = FindByXid(event.xany.window);
     if (!window) return std::nullopt;  // gone, or not ours
     InputEvent input{.window = id, .time = Now()};
@@ -617,12 +632,10 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
         input.y = event.xmotion.y;
         return input;
     case KeyPress:
+        if (keysDown_.test(event.xkey.keycode)) return std::nullopt;  // a repeat, or held from before
+        keysDown_.set(event.xkey.keycode);
         input.kind = x11::kKeyPressInput;
         input.key = KeyOf(event.xkey);
-        if (input.key == Key::Space) {
-            if (spaceDown_) return std::nullopt;  // auto-repeat while held
-            spaceDown_ = true;
-        }
         return input;
     case KeyRelease: {
         input.kind = x11::kKeyReleaseInput;
@@ -638,7 +651,7 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
                 return std::nullopt;
             }
         }
-        if (input.key == Key::Space) spaceDown_ = false;
+        keysDown_.reset(event.xkey.keycode);
         return input;
     }
     case FocusIn:
@@ -646,7 +659,6 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
         if (event.xfocus.mode != NotifyNormal && event.xfocus.mode != NotifyWhileGrabbed) return std::nullopt;
         if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) return std::nullopt;
         input.kind = event.type == FocusIn ? x11::kFocusInInput : x11::kFocusOutInput;
-        if (event.type == FocusOut) spaceDown_ = false;
         return input;
     case ClientMessage:
         if (event.xclient.message_type != a.WM_PROTOCOLS || event.xclient.format != 32) return std::nullopt;

@@ -9,6 +9,7 @@
 // Everything of Xlib lives in X11Connection.h, seen only by this backend's
 // sources.
 
+#include <bitset>
 #include <map>
 #include <memory>
 #include <optional>
@@ -95,7 +96,8 @@ private:
     // each goes once the answer has come.
     std::map<Xid, Frame> frameProbes_;
     WindowId nextId_ = 1;
-    bool spaceDown_ = false;
+    // The keys down, by keycode, as the window with the keyboard saw them.
+    std::bitset<256> keysDown_;
     // Whether a window manager runs, as last found; forgotten when its check
     // window goes or the root's _NET_SUPPORTING_WM_CHECK changes.
     std::optional<bool> windowManager_;

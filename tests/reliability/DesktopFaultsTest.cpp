@@ -360,5 +360,38 @@ TEST_F(DesktopFaults, ClosingTheWindowEndsTheProgramEvenWithTheSoundSystemStuck)
     EXPECT_EQ(program->All(), "");
 }
 
+TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
+    if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
+    PrivateDesktop desktop({"openbox", "--sm-disable"});
+    ASSERT_TRUE(desktop.Ready());
+    const auto program = desktop.Start();
+    const unsigned long welcome = desktop.WindowTitled(kWelcome);
+    ASSERT_NE(welcome, 0u);
+    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr, 3000ms));
+    desktop.Look().Key("Return", true);
+    const unsigned long begin = desktop.WindowTitled(kBegin);
+    ASSERT_NE(begin, 0u);
+    desktop.Look().WatchKeys(begin);
+    // The server's auto-repeats of the held key reach Draw Six (or pressed
+    // it, and its window went).
+    constexpr int kRepeats = 5;
+    Eventually([&] { return desktop.Look().KeyPressesSeen(begin) >= kRepeats || !desktop.Look().Exists(begin); },
+               nullptr, 20000ms);
+    const int repeats = desktop.Look().KeyPressesSeen(begin);
+    desktop.Look().Key("Return", false);
+    // The program reads its events in order: once it answers a ping sent
+    // after the repeats, it has read them all.
+    desktop.Look().Ping(begin, 4711);
+    Eventually([&] { return desktop.Look().PingAnswered(begin, 4711) || !desktop.Look().Exists(begin); }, nullptr,
+               20000ms);
+    ASSERT_TRUE(desktop.Look().Exists(begin)) << "a repeat of the Return held from Next pressed Draw Six";
+    EXPECT_GE(repeats, kRepeats) << "the held key did not repeat on Draw Six";
+    EXPECT_TRUE(desktop.Look().ClientsNamed(kShuffle).empty());
+    // A fresh press does press it.
+    desktop.Look().TapKey("Return");
+    EXPECT_NE(desktop.WindowTitled(kShuffle), 0u);
+    EXPECT_TRUE(program->Running());
+}
+
 }  // namespace
 }  // namespace vanishio::testing

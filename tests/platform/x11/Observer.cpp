@@ -5,12 +5,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <map>
 #include <thread>
 
 namespace vanishio::testing {
 
 struct Observer::Impl {
     Display* display = nullptr;
+    std::map<::Window, int> keyPresses;
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -181,6 +183,18 @@ void Observer::RequestClose(unsigned long window) {
     event.xclient.data.l[1] = 2;  // a pager
     XSendEvent(impl_->display, impl_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(impl_->display, False);
+}
+
+void Observer::WatchKeys(unsigned long window) {
+    XSelectInput(impl_->display, window, KeyPressMask);
+    impl_->keyPresses[window] = 0;
+    XSync(impl_->display, False);
+}
+
+int Observer::KeyPressesSeen(unsigned long window) {
+    XEvent event;
+    while (XCheckTypedWindowEvent(impl_->display, window, KeyPress, &event)) ++impl_->keyPresses[window];
+    return impl_->keyPresses[window];
 }
 
 unsigned long Observer::Cover(int rootX, int rootY, int width, int height) {

@@ -55,6 +55,10 @@ public:
     void Key(const char* keysym, bool press);
     void TapKey(const char* keysym);
     void RequestClose(unsigned long window);  // _NET_CLOSE_WINDOW, as a pager does
+    // The key presses the server sends the window from now on (any client
+    // may watch them), auto-repeats included, counted by KeyPressesSeen.
+    void WatchKeys(unsigned long window);
+    int KeyPressesSeen(unsigned long window);
 
     // A plain window of the observer's own, mapped over the given area.
     unsigned long Cover(int rootX, int rootY, int width, int height);
