@@ -1,37 +1,31 @@
-// Rendering a screen with cairo straight into the Bitmap's pixels. Read
-// Render first: it lays down the order (background, labels and images from
-// the last listed to the first, the button on top); the Draw* functions
-// below each draw one kind of control inside its own clip.
+// Rendering a screen straight into the Bitmap's pixels. Read Render first: it
+// lays down the order (background, labels and images from the last listed to
+// the first, the button on top); the Draw* functions below each draw one
+// kind of control inside its own clip.
 //
-// Everything is drawn on whole pixels with antialiasing off, except the
-// glyphs, so edges and fills land exactly where the tests look for them.
+// Everything but the glyphs is drawn here, on whole pixels, so edges and
+// fills land exactly where the tests look for them and a screen without text
+// needs no font library; the glyphs come from the Typesetter.
 
 #include "runtime/Drawing.h"
 
 #include <algorithm>
 #include <string>
 
-#include "runtime/Fonts.h"
 #include "runtime/LineBreaking.h"
+#include "runtime/Typesetter.h"
 
 namespace vanishio {
-
-struct Renderer::Fonts {
-    FontSet set;
-};
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-FontSet& Renderer::SetUpFonts() {
-    if (!fonts_) fonts_ = std::make_unique<Fonts>();
-    return fonts_->set;
+Typesetter& Renderer::SetUpFonts() {
+    if (!fonts_) fonts_ = OpenTypesetter();
+    return *fonts_;
 }
 
 namespace {
-
-using Cairo = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 constexpr int kBorder = 2;  // the sunken edge, and the button's raised rings
 
@@ -39,19 +33,43 @@ Rect Deflate(Rect r, int by) { return {r.x + by, r.y + by, std::max(0, r.width -
 
 bool HasInk(std::string_view caption) { return caption.find_first_not_of(' ') != std::string_view::npos; }
 
+// x * a / 255, rounded as pixman rounds it, so a picture lands on the
+// bitmap exactly as cairo's OVER would put it there.
+constexpr std::uint32_t MultiplyChannel(std::uint32_t x, std::uint32_t a) {
+    const std::uint32_t t = x * a + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// Premultiplied `source` over `target`.
+constexpr std::uint32_t Over(std::uint32_t source, std::uint32_t target) {
+    const std::uint32_t alpha = source >> 24;
+    if (alpha == 0xFF) return source;
+    if (source == 0) return target;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sum =
+            ((source >> shift) & 0xFF) + MultiplyChannel((target >> shift) & 0xFF, 0xFF - alpha);
+        out |= std::min<std::uint32_t>(sum, 0xFF) << shift;
+    }
+    return out;
+}
+static_assert(Over(0x80400000, 0xFF0000FF) == 0xFF40007F);
+
+// Whole-pixel drawing into the bitmap, inside the current clip.
 class Painter {
 public:
-    Painter(cairo_t* cr, const SystemColours& colours) : cr_(cr), colours_(colours) {}
+    Painter(Bitmap& out, const SystemColours& colours)
+        : out_(out), colours_(colours), clip_{0, 0, out.width, out.height} {}
 
-    void SetColour(ColourRef colour) {
-        const std::uint32_t rgb = ResolveColour(colour, colours_);
-        cairo_set_source_rgb(cr_, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-    }
+    std::uint32_t Resolve(ColourRef colour) const { return ResolveColour(colour, colours_); }
     void Fill(Rect r, ColourRef colour) {
-        if (r.width <= 0 || r.height <= 0) return;
-        SetColour(colour);
-        cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
-        cairo_fill(cr_);
+        const Rect area = Intersect(r, clip_);
+        if (area.width <= 0 || area.height <= 0) return;
+        const std::uint32_t pixel = OpaquePixel(Resolve(colour));
+        for (int y = area.y; y < area.bottom(); ++y) {
+            const auto row = out_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out_.width;
+            std::fill(row + area.x, row + area.right(), pixel);
+        }
     }
     // One 1-pixel ring: top and left in `topLeft` (stopping short of the far
     // corners), bottom and right in `bottomRight` (taking them).
@@ -74,9 +92,8 @@ public:
     // checkerboard anchored at its top-left corner, so 1-pixel dots alternate.
     void DottedFrame(Rect r, ColourRef colour) {
         if (r.width <= 0 || r.height <= 0) return;
-        SetColour(colour);
         const auto dot = [&](int x, int y) {
-            if ((x - r.x + y - r.y) % 2 == 0) cairo_rectangle(cr_, x, y, 1, 1);
+            if ((x - r.x + y - r.y) % 2 == 0) Fill({x, y, 1, 1}, colour);
         };
         for (int x = r.x; x < r.right(); ++x) {
             dot(x, r.y);
@@ -86,32 +103,37 @@ public:
             dot(r.x, y);
             if (r.width > 1) dot(r.right() - 1, y);
         }
-        cairo_fill(cr_);
     }
-    void Clip(Rect r) {
-        cairo_rectangle(cr_, r.x, r.y, std::max(0, r.width), std::max(0, r.height));
-        cairo_clip(cr_);
+    // `picture` with its top-left corner at x, y, over what is there.
+    void Picture(const Bitmap& picture, int x, int y) {
+        const Rect area = Intersect({x, y, picture.width, picture.height}, clip_);
+        for (int row = area.y; row < area.bottom(); ++row)
+            for (int column = area.x; column < area.right(); ++column)
+                out_.at(column, row) = Over(picture.at(column - x, row - y), out_.at(column, row));
     }
-    cairo_t* cr() const { return cr_; }
+    void Text(const TextFace& face, ColourRef colour, std::string_view text, int x, int y) {
+        face.Draw(out_, clip_, Resolve(colour), text, x, y);
+    }
+    Rect clip() const { return clip_; }
+    void SetClip(Rect r) { clip_ = r; }
 
 private:
-    cairo_t* cr_;
+    Bitmap& out_;
     const SystemColours& colours_;
+    Rect clip_;
 };
 
-// Saves the drawing state and clips; restores on leaving.
+// Narrows the clip to `r`; restores it on leaving.
 class Clipped {
 public:
-    Clipped(Painter& p, Rect r) : cr_(p.cr()) {
-        cairo_save(cr_);
-        p.Clip(r);
-    }
-    ~Clipped() { cairo_restore(cr_); }
+    Clipped(Painter& p, Rect r) : painter_(p), saved_(p.clip()) { p.SetClip(Intersect(saved_, r)); }
+    ~Clipped() { painter_.SetClip(saved_); }
     Clipped(const Clipped&) = delete;
     Clipped& operator=(const Clipped&) = delete;
 
 private:
-    cairo_t* cr_;
+    Painter& painter_;
+    Rect saved_;
 };
 
 int AlignedX(Rect inner, int lineWidth, Align alignment) {
@@ -129,7 +151,7 @@ int AlignedX(Rect inner, int lineWidth, Align alignment) {
 
 namespace {
 
-void DrawLabel(Painter& p, const PlacedControl& c, FontSet* fonts, int dpi) {
+void DrawLabel(Painter& p, const PlacedControl& c, Typesetter* fonts, int dpi) {
     const ControlDef& def = *c.def;
     const Clipped clip(p, c.box);
     if (def.BackStyle == Back::Opaque) p.Fill(c.box, def.BackColor);
@@ -138,17 +160,16 @@ void DrawLabel(Painter& p, const PlacedControl& c, FontSet* fonts, int dpi) {
     if (!fonts) return;
 
     const Rect inner = bordered ? Deflate(c.box, kBorder) : c.box;
-    const TextFont& font = fonts->Get(def.Font, dpi);
+    const TextFace& font = fonts->Face(def.Font, dpi);
     const std::vector<Line> lines =
         def.AutoSize ? std::vector<Line>{{0, def.Caption.size(), font.Width(def.Caption)}}
                      : BreakLines(def.Caption, inner.width, font);
 
     const Clipped text(p, inner);
-    p.SetColour(def.ForeColor);
     int y = inner.y;
     for (const Line& line : lines) {
         if (y >= inner.bottom()) break;
-        font.Draw(p.cr(), def.Caption.substr(line.begin, line.length), AlignedX(inner, line.width, def.Alignment), y);
+        p.Text(font, def.ForeColor, def.Caption.substr(line.begin, line.length), AlignedX(inner, line.width, def.Alignment), y);
         y += font.LineHeight();
     }
 }
@@ -160,17 +181,11 @@ void DrawImage(Painter& p, const PlacedControl& c) {
     const Bitmap* picture = c.picture;
     if (!picture || picture->width <= 0 || picture->height <= 0) return;
     const Rect inner = bordered ? Deflate(c.box, kBorder) : c.box;
-    // cairo only reads a source surface; the const_cast never leads to a write.
-    Surface source(cairo_image_surface_create_for_data(
-                       reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture->pixels.data())),
-                       CAIRO_FORMAT_ARGB32, picture->width, picture->height, picture->width * 4),
-                   cairo_surface_destroy);
     const Clipped inside(p, inner);
-    cairo_set_source_surface(p.cr(), source.get(), inner.x, inner.y);
-    cairo_paint(p.cr());
+    p.Picture(*picture, inner.x, inner.y);
 }
 
-void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, FontSet* fonts, int dpi) {
+void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, Typesetter* fonts, int dpi) {
     const Clipped clip(p, c.box);
     p.Fill(c.box, kButtonFaceColour);
     if (look.pressed)
@@ -179,11 +194,10 @@ void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, FontSet* fo
         p.RaisedEdge(c.box);
     const Rect face = Deflate(c.box, kBorder);
     if (fonts) {
-        const TextFont& font = fonts->Get(c.def->Font, dpi);
+        const TextFace& font = fonts->Face(c.def->Font, dpi);
         const int shift = look.pressed ? 1 : 0;
         const Clipped inside(p, face);
-        p.SetColour(kButtonTextColour);
-        font.Draw(p.cr(), c.def->Caption, c.box.x + (c.box.width - font.Width(c.def->Caption)) / 2 + shift,
+        p.Text(font, kButtonTextColour, c.def->Caption, c.box.x + (c.box.width - font.Width(c.def->Caption)) / 2 + shift,
                   c.box.y + (c.box.height - font.LineHeight()) / 2 + shift);
     }
     if (look.focused) p.DottedFrame(Deflate(face, 2), kButtonTextColour);
@@ -194,15 +208,10 @@ void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, FontSet* fo
 Bitmap Renderer::Render(const ScreenView& view) {
     Bitmap out(std::max(0, view.width), std::max(0, view.height));
     if (out.width == 0 || out.height == 0) return out;
-    Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.pixels.data()),
-                                                        CAIRO_FORMAT_ARGB32, out.width, out.height, out.width * 4),
-                    cairo_surface_destroy);
-    Cairo cr(cairo_create(surface.get()), cairo_destroy);
-    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
-    Painter p(cr.get(), view.colours);
+    Painter p(out, view.colours);
 
     // Fonts are set up only when a control has text to show.
-    auto fontsFor = [&](const ControlDef& def) -> FontSet* {
+    auto fontsFor = [&](const ControlDef& def) -> Typesetter* {
         return HasInk(def.Caption) ? &SetUpFonts() : nullptr;
     };
 
@@ -213,14 +222,11 @@ Bitmap Renderer::Render(const ScreenView& view) {
     }
     for (const PlacedControl& c : view.controls)
         if (c.def->kind == ControlKind::CommandButton) DrawButton(p, c, view.button, fontsFor(*c.def), view.dpi);
-
-    cr.reset();
-    cairo_surface_finish(surface.get());
     return out;
 }
 
 std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {
-    const TextFont& font = SetUpFonts().Get(label.Font, dpi);
+    const TextFace& font = SetUpFonts().Face(label.Font, dpi);
     const int border = label.BorderStyle == Border::FixedSingle ? 2 * kBorder : 0;
     return {font.Width(label.Caption) + border, font.LineHeight() + border};
 }
@@ -236,8 +242,7 @@ std::pair<int, int> Renderer::FitWrapped(const ControlDef& label, int width, int
 void Renderer::PrepareFonts(std::span<const ScreenDef* const> screens, int dpi) {
     // Each text's letters are drawn once too, off screen, so that FreeType
     // renders them now and not inside the first screen that shows them.
-    Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 64), cairo_surface_destroy);
-    Cairo cr(cairo_create(scratch.get()), cairo_destroy);
+    Bitmap scratch(1024, 64);
     for (const ScreenDef* screen : screens)
         for (const ControlDef& c : screen->controls)
             if ((c.kind == ControlKind::Label && (c.AutoSize || HasInk(c.Caption))) ||
@@ -245,7 +250,7 @@ void Renderer::PrepareFonts(std::span<const ScreenDef* const> screens, int dpi) 
                 std::string letters;
                 for (char ch : c.Caption)
                     if (letters.find(ch) == std::string::npos) letters += ch;
-                SetUpFonts().Get(c.Font, dpi).Draw(cr.get(), letters, 0, 0);
+                SetUpFonts().Face(c.Font, dpi).Draw(scratch, {0, 0, scratch.width, scratch.height}, 0, letters, 0, 0);
             }
 }
 

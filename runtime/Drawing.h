@@ -13,7 +13,7 @@
 
 namespace vanishio {
 
-class FontSet;
+class Typesetter;
 
 struct ButtonLook {
     bool pressed = false;  // held down by the mouse (over it) or by Space
@@ -51,11 +51,10 @@ public:
     // that no later Render or FitLabel waits for fontconfig and FreeType.
     void PrepareFonts(std::span<const ScreenDef* const> screens, int dpi);
 
-    struct Fonts;  // set up on the first text drawn, so a screen without text never pays for it
-
 private:
-    FontSet& SetUpFonts();
-    std::unique_ptr<Fonts> fonts_;
+    // Opened on the first text drawn, so a screen without text never pays for it.
+    Typesetter& SetUpFonts();
+    std::unique_ptr<Typesetter> fonts_;
 };
 
 }  // namespace vanishio

@@ -16,6 +16,8 @@ namespace {
 using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 using FontOptions = std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)>;
 using FontFace = std::unique_ptr<cairo_font_face_t, decltype(&cairo_font_face_destroy)>;
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
 [[noreturn]] void FontFailure(const std::string& what) {
     std::fprintf(stderr, "vanishio: %s\n", what.c_str());
@@ -169,7 +171,7 @@ int TextFont::Width(std::string_view text) const {
     return width;
 }
 
-void TextFont::Draw(cairo_t* cr, std::string_view text, int x, int y) const {
+void TextFont::Draw(Bitmap& target, Rect clip, std::uint32_t rgb, std::string_view text, int x, int y) const {
     std::vector<cairo_glyph_t> run;
     run.reserve(text.size());
     int pen = x;
@@ -178,9 +180,19 @@ void TextFont::Draw(cairo_t* cr, std::string_view text, int x, int y) const {
         if (g.drawn) run.push_back({g.index, static_cast<double>(pen), static_cast<double>(y + ascent_)});
         pen += g.advance;
     }
-    if (run.empty()) return;
-    cairo_set_scaled_font(cr, scaled_.get());
-    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+    if (run.empty() || clip.width <= 0 || clip.height <= 0 || target.width <= 0 || target.height <= 0) return;
+    const Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels.data()),
+                                                              CAIRO_FORMAT_ARGB32, target.width, target.height,
+                                                              target.width * 4),
+                          cairo_surface_destroy);
+    const Context cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr.get(), clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(cr.get());
+    cairo_set_source_rgb(cr.get(), ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_set_scaled_font(cr.get(), scaled_.get());
+    cairo_show_glyphs(cr.get(), run.data(), static_cast<int>(run.size()));
+    cairo_surface_flush(surface.get());
 }
 
 const TextFont& FontSet::Get(const FontSpec& spec, int dpi) {

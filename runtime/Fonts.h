@@ -1,6 +1,6 @@
 #pragma once
 // The label and button fonts: a FontSpec at a density becomes one TextFont, a
-// face chosen through fontconfig and drawn through cairo, measured with the
+// face chosen through fontconfig and drawn through cairo and FreeType, measured with the
 // same whole-pixel advances it is drawn with, so a line that was measured to
 // fit is exactly as wide on screen.
 //
@@ -20,14 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/LineBreaking.h"
-#include "runtime/ScreenModel.h"
+#include "runtime/Typesetter.h"
 
 namespace vanishio {
 
 inline constexpr std::string_view kSubstituteFaces[] = {"Liberation Sans", "Arimo", "Nimbus Sans"};
 
-class TextFont final : public Measure {
+class TextFont final : public TextFace {
 public:
     TextFont(const FontSpec& spec, int dpi);
     ~TextFont() override;
@@ -36,13 +35,11 @@ public:
 
     int Width(std::string_view text) const override;
     int Ascent() const { return ascent_; }
-    int LineHeight() const { return lineHeight_; }
+    int LineHeight() const override { return lineHeight_; }
     const std::string& Family() const { return family_; }  // the face actually used
     bool Emboldened() const { return emboldened_; }
 
-    // Draws `text` with its left end at x and the top of its line at y, in
-    // cr's current source.
-    void Draw(cairo_t* cr, std::string_view text, int x, int y) const;
+    void Draw(Bitmap& target, Rect clip, std::uint32_t rgb, std::string_view text, int x, int y) const override;
 
 private:
     struct Glyph {
@@ -61,9 +58,10 @@ private:
 };
 
 // Every font the screens have asked for, made on first use and kept.
-class FontSet {
+class FontSet final : public Typesetter {
 public:
     const TextFont& Get(const FontSpec& spec, int dpi);
+    const TextFace& Face(const FontSpec& spec, int dpi) override { return Get(spec, dpi); }
 
 private:
     struct Entry {
