@@ -232,7 +232,7 @@ std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {
 }
 
 std::pair<int, int> Renderer::FitWrapped(const ControlDef& label, int width, int dpi) {
-    const TextFont& font = SetUpFonts().Get(label.Font, dpi);
+    const TextFace& font = SetUpFonts().Face(label.Font, dpi);
     const std::vector<Line> lines = BreakLines(label.Caption, width, font);
     int widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
