@@ -39,9 +39,9 @@ struct PlatformError : std::runtime_error {
 
 // What the window manager puts around the client area.
 enum class Frame {
-    None,      // the window is its client area
-    TitleBar,  // a fixed frame and a title bar
-    Border,    // a 1-pixel border and nothing else
+    Undecorated,  // the window is its client area
+    TitleBar,     // a fixed frame and a title bar
+    Border,       // a 1-pixel border and nothing else
 };
 
 // The largest client area a desktop creates: X gives a window's sides 15
@@ -57,7 +57,7 @@ struct WindowSpec {
     std::string title;             // exactly as stored, leading spaces included
     int width = 0;                 // client area, pixels
     int height = 0;
-    Frame frame = Frame::None;
+    Frame frame = Frame::Undecorated;
     bool closeBox = false;         // system menu and close box (TitleBar only)
     bool minimiseBox = false;      // only where closeBox is true
     bool maximiseBox = false;      // only where closeBox is true
@@ -69,11 +69,11 @@ enum class InputKind {
     PointerPress,
     PointerRelease,
     PointerMotion,  // only reported while a pointer button is held
-    KeyPress,
-    KeyRelease,
+    KeyDown,
+    KeyUp,
     CloseRequest,   // the window manager asks the window to close
-    FocusIn,        // the window became the active one
-    FocusOut,
+    Activated,      // the window became the active one
+    Deactivated,
     SchemeChanged,  // the desktop's colours or density changed; every window is redrawn
 };
 
@@ -120,12 +120,12 @@ public:
     // Blocks until a shown window is really on the screen (the window manager
     // has mapped it) or `timeout` passes; input arriving meanwhile is kept for
     // Wait. For work that should not compete with the showing of a window.
-    virtual void AwaitOnScreen(WindowId /*window*/, Milliseconds /*timeout*/) {}
+    virtual void AwaitOnScreen(WindowId window, Milliseconds timeout) = 0;
 
     // Finds out ahead, without waiting, what the window manager puts around
     // windows of these frames, so that the first window of each need not ask
-    // when it is created. A hint, which a desktop may ignore.
-    virtual void PrepareFrames(std::span<const Frame> /*frames*/) {}
+    // when it is created.
+    virtual void PrepareFrames(std::span<const Frame> frames) = 0;
 };
 
 }  // namespace vanishio

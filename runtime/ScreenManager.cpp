@@ -26,7 +26,7 @@ struct ProgramEnded {};
 constexpr Milliseconds kOnScreenWait{200};
 
 Frame FrameOf(const ScreenDef& def) {
-    return def.BorderStyle == Border::None ? Frame::None : def.HasTitleBar() ? Frame::TitleBar : Frame::Border;
+    return def.BorderStyle == Border::None ? Frame::Undecorated : def.HasTitleBar() ? Frame::TitleBar : Frame::Border;
 }
 
 }  // namespace
@@ -502,7 +502,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
         if (hit.kind == Hit::Kind::Control && hit.control == pressed) Click(*instance, *pressed);
         return;
     }
-    case InputKind::KeyPress:
+    case InputKind::KeyDown:
         if (!instance->button) return;
         if (event.key == Key::Enter) {
             Click(*instance, *instance->button);
@@ -511,7 +511,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
             Redraw(*instance);
         }
         return;
-    case InputKind::KeyRelease:
+    case InputKind::KeyUp:
         if (instance->button && event.key == Key::Space && instance->spaceHeld) {
             instance->spaceHeld = false;
             instance->redrawDue = true;
@@ -521,9 +521,9 @@ void ScreenManager::Deliver(const InputEvent& event) {
     case InputKind::CloseRequest:
         Unload(screen);
         return;
-    case InputKind::FocusIn:
-    case InputKind::FocusOut:
-        instance->active = event.kind == InputKind::FocusIn;
+    case InputKind::Activated:
+    case InputKind::Deactivated:
+        instance->active = event.kind == InputKind::Activated;
         if (!instance->active) instance->spaceHeld = false;
         Redraw(*instance);
         return;

@@ -148,7 +148,7 @@ void FramedWindow(cairo_t* cr, const Shot& shot, double x, double y, const Syste
     case Frame::Border:
         FillRect(cr, x, y, outerWidth, outerHeight, c.rgb[kWindowFrame]);
         break;
-    case Frame::None:
+    case Frame::Undecorated:
         break;
     }
     if (shot.image.width > 0 && shot.image.height > 0) {

@@ -8,7 +8,7 @@ FrameExtents StandardFrame(Frame frame) {
     switch (frame) {
     case Frame::TitleBar: return {3, 3, 22, 3};
     case Frame::Border: return {1, 1, 1, 1};
-    case Frame::None: break;
+    case Frame::Undecorated: break;
     }
     return {};
 }
@@ -92,8 +92,8 @@ void OffscreenDesktop::Click(WindowId window, int x, int y, PointerButton button
 }
 
 void OffscreenDesktop::PressKey(WindowId window, Key key) {
-    Post({.kind = InputKind::KeyPress, .window = window, .key = key, .time = now_});
-    Post({.kind = InputKind::KeyRelease, .window = window, .key = key, .time = now_});
+    Post({.kind = InputKind::KeyDown, .window = window, .key = key, .time = now_});
+    Post({.kind = InputKind::KeyUp, .window = window, .key = key, .time = now_});
 }
 
 void OffscreenDesktop::RequestClose(WindowId window) {

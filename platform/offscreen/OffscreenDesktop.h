@@ -53,6 +53,10 @@ public:
     void Present(WindowId window, const Bitmap& image) override;
     void DestroyWindow(WindowId window) override;
     Wakeup Wait(std::optional<TimePoint> deadline) override;
+    // A shown window is on the screen at once, and every frame is the
+    // standard one, known without asking.
+    void AwaitOnScreen(WindowId, Milliseconds) override {}
+    void PrepareFrames(std::span<const Frame>) override {}
 
     // ---- Scripting ----
     static constexpr TimePoint kStart{};

@@ -12,7 +12,7 @@ MotifHints MotifHintsFor(const WindowSpec& spec) {
     MotifHints hints;
     hints.functions = MotifHints::kFuncClose;
     switch (spec.frame) {
-    case Frame::None:
+    case Frame::Undecorated:
         break;
     case Frame::Border:
         hints.decorations = MotifHints::kDecorBorder;

@@ -1,17 +1,7 @@
 #pragma once
-// The Xlib side of X11Desktop, for its own sources only. Include this first
-// of all X headers: the names of Desktop.h that Xlib's macros would swallow
-// are given other spellings here before Xlib is read.
+// The Xlib side of X11Desktop, for its own sources only.
 
 #include "platform/x11/X11Desktop.h"
-
-namespace vanishio::x11 {
-inline constexpr Frame kNoFrame = Frame::None;
-inline constexpr InputKind kKeyPressInput = InputKind::KeyPress;
-inline constexpr InputKind kKeyReleaseInput = InputKind::KeyRelease;
-inline constexpr InputKind kFocusInInput = InputKind::FocusIn;
-inline constexpr InputKind kFocusOutInput = InputKind::FocusOut;
-}  // namespace vanishio::x11
 
 #include <X11/Xlib.h>
 

@@ -634,11 +634,11 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
     case KeyPress:
         if (keysDown_.test(event.xkey.keycode)) return std::nullopt;  // a repeat, or held from before
         keysDown_.set(event.xkey.keycode);
-        input.kind = x11::kKeyPressInput;
+        input.kind = InputKind::KeyDown;
         input.key = KeyOf(event.xkey);
         return input;
     case KeyRelease: {
-        input.kind = x11::kKeyReleaseInput;
+        input.kind = InputKind::KeyUp;
         input.key = KeyOf(event.xkey);
         // Without detectable auto-repeat the server sends a release and a
         // press with the same time for every repeat: neither is real.
@@ -658,7 +658,7 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
     case FocusOut:
         if (event.xfocus.mode != NotifyNormal && event.xfocus.mode != NotifyWhileGrabbed) return std::nullopt;
         if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) return std::nullopt;
-        input.kind = event.type == FocusIn ? x11::kFocusInInput : x11::kFocusOutInput;
+        input.kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated;
         return input;
     case ClientMessage:
         if (event.xclient.message_type != a.WM_PROTOCOLS || event.xclient.format != 32) return std::nullopt;

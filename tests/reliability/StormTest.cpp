@@ -359,10 +359,10 @@ public:
         case 0: e.kind = InputKind::PointerPress; break;
         case 1: e.kind = InputKind::PointerRelease; break;
         case 2: e.kind = InputKind::PointerMotion; break;
-        case 3: e.kind = InputKind::KeyPress; break;
-        case 4: e.kind = InputKind::KeyRelease; break;
-        case 5: e.kind = InputKind::FocusIn; break;
-        case 6: e.kind = InputKind::FocusOut; break;
+        case 3: e.kind = InputKind::KeyDown; break;
+        case 4: e.kind = InputKind::KeyUp; break;
+        case 5: e.kind = InputKind::Activated; break;
+        case 6: e.kind = InputKind::Deactivated; break;
         case 7: {
             e.kind = InputKind::SchemeChanged;
             e.window = 0;

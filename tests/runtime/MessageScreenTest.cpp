@@ -35,6 +35,8 @@ public:
     void Present(WindowId window, const Bitmap& image) override { real.Present(window, image); }
     void DestroyWindow(WindowId window) override { real.DestroyWindow(window); }
     Wakeup Wait(std::optional<TimePoint> deadline) override { return real.Wait(deadline); }
+    void AwaitOnScreen(WindowId window, Milliseconds timeout) override { real.AwaitOnScreen(window, timeout); }
+    void PrepareFrames(std::span<const Frame> frames) override { real.PrepareFrames(frames); }
 
 private:
     std::function<void(OffscreenDesktop&, WindowId)> onBox_;
@@ -105,8 +107,8 @@ struct Case {
 };
 
 std::vector<InputEvent> Keyed(WindowId w, Key key) {
-    return {{.kind = InputKind::KeyPress, .window = w, .key = key},
-            {.kind = InputKind::KeyRelease, .window = w, .key = key}};
+    return {{.kind = InputKind::KeyDown, .window = w, .key = key},
+            {.kind = InputKind::KeyUp, .window = w, .key = key}};
 }
 std::vector<InputEvent> Clicked(WindowId w, int x, int y, PointerButton button = PointerButton::Left) {
     return {{.kind = InputKind::PointerPress, .window = w, .x = x, .y = y, .button = button},

@@ -235,7 +235,7 @@ TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
     });
     m->Start("S");
     d.Click(m->WindowOf("S").value(), 5, 5);
-    d.Post({.kind = InputKind::KeyPress, .window = 1, .key = Key::Enter});
+    d.Post({.kind = InputKind::KeyDown, .window = 1, .key = Key::Enter});
     d.SetHorizon(T0 + 1s);
     EXPECT_EQ(m->RunUntilIdle(), ScreenManager::StepResult::Ended);
     EXPECT_FALSE(restRan);
@@ -286,7 +286,7 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
     EXPECT_EQ(b.spec.frame, Frame::TitleBar);
     EXPECT_TRUE(b.spec.closeBox && b.spec.minimiseBox && b.spec.maximiseBox);
     EXPECT_EQ(c.spec.frame, Frame::Border);  // no caption, no control box
-    EXPECT_EQ(a.spec.frame, Frame::None);
+    EXPECT_EQ(a.spec.frame, Frame::Undecorated);
     EXPECT_EQ(a.spec.width, 100);
     EXPECT_EQ(a.spec.height, 100);
     EXPECT_EQ(b.spec.title, "B");

@@ -139,7 +139,7 @@ TEST(Storyboard, EveryScreenShownHasItsShotAsItsWindowShowedIt) {
     }
     EXPECT_EQ(shots, shown);
     ASSERT_EQ(run.shots.size(), 11u);
-    EXPECT_EQ(run.shots[0].window.frame, Frame::None);      // frmFlash
+    EXPECT_EQ(run.shots[0].window.frame, Frame::Undecorated);      // frmFlash
     EXPECT_EQ(run.shots[1].window.frame, Frame::TitleBar);  // frmWelcome
     EXPECT_EQ(run.shots[9].window.frame, Frame::Border);    // frmFinal
 }

@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(NoWindowManagerTest, WindowsAppearAtTheirSizeCentredAndFocused) {
-    for (Frame frame : {Frame::None, Frame::TitleBar, Frame::Border}) {
+    for (Frame frame : {Frame::Undecorated, Frame::TitleBar, Frame::Border}) {
         const WindowId id = Open(Spec("unmanaged", 345, 190, frame, true));
         const unsigned long xid = Xid(id);
         const Geometry g = observer->ClientGeometry(xid);
@@ -55,7 +55,7 @@ TEST_F(NoWindowManagerTest, InputStillArrives) {
     EXPECT_EQ(press->x, 10);
     EXPECT_EQ(press->y, 20);
     observer->TapKey("Return");
-    const auto key = Next(InputKind::KeyPress);
+    const auto key = Next(InputKind::KeyDown);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->key, Key::Enter);
 }

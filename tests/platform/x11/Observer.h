@@ -2,7 +2,7 @@
 // A second connection to the display, looking at the program's windows the
 // way the window manager and the user see them, and acting as the user does
 // (XTest pointer and keys, the pager's close request). It includes no X
-// header, so tests can name Desktop.h's InputKind::KeyPress and the like.
+// header, so tests can name Desktop.h's InputKind::KeyDown and the like.
 
 #include <chrono>
 #include <functional>

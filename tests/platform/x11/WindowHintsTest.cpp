@@ -23,9 +23,9 @@ TEST(MotifHintsTest, EachKindOfFrameGetsExactlyItsDecorationsAndFunctions) {
     const FrameCase cases[] = {
         // The window manager's close command works on every window; only
         // the decorations follow the screen.
-        {"borderless", Frame::None, false, false, false, M::kFuncClose, 0},
+        {"borderless", Frame::Undecorated, false, false, false, M::kFuncClose, 0},
         // The flags mean nothing without a title bar.
-        {"borderless, flags set", Frame::None, true, true, true, M::kFuncClose, 0},
+        {"borderless, flags set", Frame::Undecorated, true, true, true, M::kFuncClose, 0},
         {"1-pixel border", Frame::Border, false, false, false, M::kFuncClose, M::kDecorBorder},
         {"border, flags set", Frame::Border, true, true, true, M::kFuncClose, M::kDecorBorder},
         {"caption only", Frame::TitleBar, false, false, false, M::kFuncMove | M::kFuncClose,

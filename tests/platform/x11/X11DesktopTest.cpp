@@ -20,7 +20,7 @@ struct ScreenCase {
 
 // The kinds of window the trick shows, at their sizes.
 constexpr ScreenCase kScreens[] = {
-    {"     Vanishio v1.0", 213, 300, Frame::None, false},
+    {"     Vanishio v1.0", 213, 300, Frame::Undecorated, false},
     {"                         Directions", 345, 190, Frame::TitleBar, true},
     {"                                     Draw Six", 353, 143, Frame::TitleBar, false},
     {"", 308, 134, Frame::Border, false},
@@ -57,7 +57,7 @@ TEST_F(X11Test, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
         if (managed) {
             const x11::FrameExtents f = *observer->FrameExtents(xid);
             switch (c.frame) {
-            case Frame::None:
+            case Frame::Undecorated:
                 EXPECT_EQ(f, x11::FrameExtents{});
                 break;
             case Frame::TitleBar:
@@ -97,7 +97,7 @@ TEST_F(X11Test, WindowIconCarriesEveryImageOrIsAbsent) {
 
 TEST_F(X11Test, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
     if (!managed) GTEST_SKIP() << "needs a window manager";
-    WindowId current = Open(Spec("first", 200, 100, Frame::None));
+    WindowId current = Open(Spec("first", 200, 100, Frame::Undecorated));
     EXPECT_EQ(observer->ActiveWindow(), Xid(current));
     // As a timer handler does: no user input for a while, then the next
     // window is shown and the old one goes.
@@ -116,10 +116,10 @@ TEST_F(X11Test, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
 
 TEST_F(X11Test, FocusMovesWithTheActiveWindow) {
     const WindowId a = Open(Spec("a", 120, 80, Frame::TitleBar));
-    ASSERT_TRUE(Next(InputKind::FocusIn));
+    ASSERT_TRUE(Next(InputKind::Activated));
     const WindowId b = Open(Spec("b", 120, 80, Frame::TitleBar));
-    const auto out = Next(InputKind::FocusOut);
-    const auto in = Next(InputKind::FocusIn);
+    const auto out = Next(InputKind::Deactivated);
+    const auto in = Next(InputKind::Activated);
     ASSERT_TRUE(out && in);
     EXPECT_EQ(out->window, a);
     EXPECT_EQ(in->window, b);
@@ -154,7 +154,7 @@ TEST_F(X11Test, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
 }
 
 TEST_F(X11Test, MotionIsReportedOnlyWhileAButtonIsHeld) {
-    const WindowId id = Open(Spec("motion", 300, 200, Frame::None));
+    const WindowId id = Open(Spec("motion", 300, 200, Frame::Undecorated));
     const Geometry g = observer->ClientGeometry(Xid(id));
     events.clear();
     observer->MovePointer(g.x + 10, g.y + 10);
@@ -183,8 +183,8 @@ TEST_F(X11Test, KeysArriveAsSpaceEnterOrOther) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keysym);
         observer->TapKey(c.keysym);
-        const auto press = Next(InputKind::KeyPress);
-        const auto release = Next(InputKind::KeyRelease);
+        const auto press = Next(InputKind::KeyDown);
+        const auto release = Next(InputKind::KeyUp);
         ASSERT_TRUE(press && release);
         EXPECT_EQ(press->key, c.key);
         EXPECT_EQ(release->key, c.key);
@@ -201,14 +201,14 @@ TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
     observer->TapKey("a");  // comes after everything the held Space brought
     ASSERT_TRUE(PumpUntil([&] {
         return std::ranges::any_of(events, [](const InputEvent& e) {
-            return e.kind == InputKind::KeyRelease && e.key == Key::Other;
+            return e.kind == InputKind::KeyUp && e.key == Key::Other;
         });
     }));
     auto spaces = [&](InputKind kind) {
         return std::ranges::count_if(events, [&](const InputEvent& e) { return e.kind == kind && e.key == Key::Space; });
     };
-    EXPECT_EQ(spaces(InputKind::KeyPress), 1);
-    EXPECT_EQ(spaces(InputKind::KeyRelease), 1);
+    EXPECT_EQ(spaces(InputKind::KeyDown), 1);
+    EXPECT_EQ(spaces(InputKind::KeyUp), 1);
 }
 
 TEST_F(X11Test, WindowManagersCloseRequestArrives) {
@@ -230,11 +230,11 @@ TEST_F(X11Test, WindowManagersPingIsAnswered) {
 }
 
 TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
-    const WindowId id = Open(Spec("gone", 200, 100, Frame::None));
+    const WindowId id = Open(Spec("gone", 200, 100, Frame::Undecorated));
     const Geometry g = observer->ClientGeometry(Xid(id));
     // A smaller window in the middle, clicked after: once its click is in,
     // so is everything the server had for the first.
-    const WindowId after = Open(Spec("after", 40, 20, Frame::None));
+    const WindowId after = Open(Spec("after", 40, 20, Frame::Undecorated));
     const Geometry a = observer->ClientGeometry(Xid(after));
     const unsigned long goneXid = Xid(id);
     events.clear();
@@ -262,7 +262,7 @@ TEST_F(X11Test, PresentedImageIsShownAndRepaintedByTheServerAlone) {
     Bitmap image(w, h, OpaquePixel(0xFF0000));
     for (int y = 0; y < h; ++y)
         for (int x = w / 2; x < w; ++x) image.at(x, y) = OpaquePixel(0x0000FF);
-    const WindowId id = desktop->CreateWindow(Spec("pixels", w, h, Frame::None));
+    const WindowId id = desktop->CreateWindow(Spec("pixels", w, h, Frame::Undecorated));
     desktop->Present(id, image);
     desktop->ShowWindow(id);
     const unsigned long xid = Xid(id);
@@ -303,11 +303,11 @@ TEST_F(X11Test, WindowTheServerRefusesIsAPlatformErrorAndTheDesktopGoesOn) {
     WindowSpec huge = Spec("huge icon", 100, 100, Frame::TitleBar, true);
     huge.icons = {Bitmap(2100, 2100, OpaquePixel(0))};
     EXPECT_THROW(desktop->CreateWindow(huge), PlatformError);
-    EXPECT_THROW(desktop->CreateWindow(Spec("empty", 0, 100, Frame::None)), PlatformError);
-    EXPECT_THROW(desktop->CreateWindow(Spec("too wide", 70000, 100, Frame::None)), PlatformError);
+    EXPECT_THROW(desktop->CreateWindow(Spec("empty", 0, 100, Frame::Undecorated)), PlatformError);
+    EXPECT_THROW(desktop->CreateWindow(Spec("too wide", 70000, 100, Frame::Undecorated)), PlatformError);
     // Sides X takes, but an image past what Xlib addresses (4 x 30000 x 30000 bytes).
-    EXPECT_THROW(desktop->CreateWindow(Spec("too large", 30000, 30000, Frame::None)), PlatformError);
-    const WindowId ok = Open(Spec("after", 100, 100, Frame::None));
+    EXPECT_THROW(desktop->CreateWindow(Spec("too large", 30000, 30000, Frame::Undecorated)), PlatformError);
+    const WindowId ok = Open(Spec("after", 100, 100, Frame::Undecorated));
     EXPECT_TRUE(observer->Viewable(Xid(ok)));
 }
 
