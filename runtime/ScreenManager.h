@@ -25,6 +25,7 @@
 namespace vanishio {
 
 class Renderer;
+struct ScreenInstance;
 
 enum class Event { Load, Click, Timer };
 
@@ -70,10 +71,11 @@ public:
     // Steps until Idle or Ended.
     StepResult RunUntilIdle();
 
-    // The three operations handlers use. Show and Unload throw LoadFailure;
-    // EndProgram does not return (it unwinds the handler that called it).
-    void Show(std::string_view screen);
-    void Unload(std::string_view screen);
+    // The three operations handlers use, on screens of the table. Show and
+    // Unload throw LoadFailure; EndProgram does not return (it unwinds the
+    // handler that called it).
+    void Show(const ScreenDef& screen);
+    void Unload(const ScreenDef& screen);
     [[noreturn]] void EndProgram();
 
     bool Ended() const { return ended_; }
@@ -86,8 +88,6 @@ public:
     // What the message box said, once the program has failed.
     const std::optional<std::string>& FailureMessage() const { return failure_; }
 
-    struct Instance;  // a ScreenInstance: a loaded screen and all it owns
-
 private:
     struct DueTick;
     std::optional<DueTick> EarliestTick() const;
@@ -96,27 +96,26 @@ private:
     void Raise(std::string_view screen, std::string_view source, Event event);
     void Fail(const std::string& message);
     void RunMessageBox(const std::string& text);
-    void Click(Instance& instance, const ControlDef& control);
+    void Click(ScreenInstance& instance, const ControlDef& control);
     void Finish(int status);
     void UnloadAll();  // destroys every window; no event is raised
-    void Redraw(Instance& instance, bool always = false);
+    void Redraw(ScreenInstance& instance, bool always = false);
     void RedrawWhatChanged();
-    Instance* Find(std::string_view screen);
-    const Instance* Find(std::string_view screen) const;
-    Instance* FindWindow(WindowId window);
-    std::unique_ptr<Instance> Load(const ScreenDef& def);
+    ScreenInstance* Find(std::string_view screen);
+    const ScreenInstance* Find(std::string_view screen) const;
+    ScreenInstance* FindWindow(WindowId window);
     const ScreenDef* Def(std::string_view screen) const;
 
     Desktop& desktop_;
     std::span<const ScreenDef* const> screens_;
     Dispatch dispatch_;
     std::unique_ptr<Renderer> renderer_;
-    std::vector<std::unique_ptr<Instance>> loaded_;  // in load order
+    std::vector<std::unique_ptr<ScreenInstance>> loaded_;  // in load order
     std::optional<InputEvent> heldInput_;  // read while a tick was due before it
     bool ended_ = false;
     int exitStatus_ = 0;
     std::optional<std::string> failure_;
-    const Instance* messageBox_ = nullptr;  // while it is up
+    const ScreenInstance* messageBox_ = nullptr;  // while it is up
     bool messageDismissed_ = false;
 };
 

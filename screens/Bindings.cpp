@@ -58,4 +58,10 @@ std::span<const EventBinding<Trick>> Bindings() { return kBindings; }
 Trick::Trick(Desktop& desktop, SoundPlayer& sound)
     : module1_(sound), manager_(desktop, kScreenTable, DispatchFrom(Bindings(), *this)) {}
 
+int Trick::Run() {
+    return manager_.Run(kStartScreen.name, [this] { module1_.PrepareSoundCues(); });
+}
+
+void Trick::Start() { manager_.Start(kStartScreen.name); }
+
 }  // namespace vanishio::screens

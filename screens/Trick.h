@@ -17,19 +17,16 @@ public:
     // Runs the whole program from the splash screen; the exit status.
     // The sound system is opened once the splash is up: opened with the
     // first cue, it held up the screen that cue goes with by several ms.
-    int Run() {
-        return manager_.Run(kStartScreenName, [this] { module1_.PrepareSoundCues(); });
-    }
-    void Start() { manager_.Start(kStartScreenName); }
+    int Run();
+    // Shows the start screen, for a run driven step by step.
+    void Start();
     ScreenManager& Manager() { return manager_; }
 
     // What handlers do.
-    void Show(const ScreenDef& screen) { manager_.Show(screen.name); }
-    void Unload(const ScreenDef& screen) { manager_.Unload(screen.name); }
+    void Show(const ScreenDef& screen) { manager_.Show(screen); }
+    void Unload(const ScreenDef& screen) { manager_.Unload(screen); }
     [[noreturn]] void End() { manager_.EndProgram(); }
     void PlaySoundCue(SoundCue cue) { module1_.PlaySoundCue(cue); }
-
-    static constexpr std::string_view kStartScreenName = "frmFlash";
 
 private:
     Module1 module1_;

@@ -111,7 +111,7 @@ TEST(Density, WindowsFollowTheDensityAndPicturesKeepTheirOwnPixels) {
         ScreenManager manager(desktop, kScreenTable, nullptr);
         for (const ScreenDef* screen : kScreenTable) {
             SCOPED_TRACE(std::string(screen->name) + " at " + std::to_string(dpi) + " dpi");
-            manager.Show(screen->name);
+            manager.Show(*screen);
             const auto* window = desktop.Find(*manager.WindowOf(screen->name));
             ASSERT_TRUE(window);
             EXPECT_EQ(window->spec.width, TwipsToPixels(screen->ClientWidth, dpi));
@@ -149,7 +149,7 @@ TEST(Density, WindowsFollowTheDensityAndPicturesKeepTheirOwnPixels) {
                 EXPECT_GT(compared, 0) << c.name;
                 EXPECT_EQ(differing, 0) << c.name << ": " << differing << " of " << compared << " pixels differ";
             }
-            manager.Unload(screen->name);
+            manager.Unload(*screen);
         }
     }
 }
@@ -177,7 +177,7 @@ TEST(Density, AWindowTooLargeForTheDesktopFailsToLoadBeforeItIsDrawn) {
         desktop.SetDpi(dpi);
         ScreenManager manager(desktop, kScreenTable, nullptr);
         try {
-            manager.Show("frmFlash");
+            manager.Show(frmFlash);
             ADD_FAILURE() << "the splash loaded";
         } catch (const LoadFailure& e) {
             EXPECT_NE(std::string(e.what()).find("frmFlash"), std::string::npos) << e.what();

@@ -39,7 +39,7 @@ TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
     OffscreenDesktop desktop;
     ScreenManager manager(desktop, kScreenTable, nullptr);
     for (const ScreenDef* screen : kScreenTable) {
-        manager.Show(screen->name);
+        manager.Show(*screen);
         const Bitmap& shown = *manager.RenderedImage(screen->name);
         for (const ControlDef& c : screen->controls) {
             if ((c.kind != ControlKind::Label && c.kind != ControlKind::CommandButton) || !HasInk(c.Caption)) continue;
@@ -54,7 +54,7 @@ TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
                     ink += shown.at(x, y) != back && shown.at(x, y) != screenBack;
             EXPECT_GT(ink, 0) << screen->name << "." << c.name << " shows no text";
         }
-        manager.Unload(screen->name);
+        manager.Unload(*screen);
     }
 
     // And the whole chain runs: Enter on both buttons, the cards left alone, OK.
@@ -80,9 +80,9 @@ TEST(FontFallback, WithNoFontAtAllTheProgramEndsAtItsFirstTextWithOneLine) {
         {
             OffscreenDesktop desktop;
             ScreenManager manager(desktop, kScreenTable, nullptr);
-            manager.Show("frmFlash");  // a picture and no text: nothing asks for a font
+            manager.Show(frmFlash);  // a picture and no text: nothing asks for a font
             std::fprintf(stderr, "splash shown\n");
-            manager.Show("frmWelcome");
+            manager.Show(frmWelcome);
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "^splash shown\nvanishio: no installed font can show the texts\n$");

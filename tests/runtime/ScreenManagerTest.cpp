@@ -45,12 +45,12 @@ struct Recorder {
     }
 };
 
-void ANext(Recorder& r) { r.Note("A.Next"); r.manager->Show("B"); r.Note("after Show B"); r.manager->Unload("A"); }
+void ANext(Recorder& r) { r.Note("A.Next"); r.manager->Show(B); r.Note("after Show B"); r.manager->Unload(A); }
 void ABeep(Recorder& r) { r.Note("A.Beep"); }
-void BClick(Recorder& r) { r.Note("B.Button"); r.manager->Show("C"); r.manager->Unload("B"); }
+void BClick(Recorder& r) { r.Note("B.Button"); r.manager->Show(C); r.manager->Unload(B); }
 void BLabel(Recorder& r) { r.Note("B.Label"); }
 void BLoad(Recorder& r) { r.Note("B.Load"); }
-void CBack(Recorder& r) { r.Note("C.Back"); r.manager->Unload("C"); r.manager->Show("B"); }
+void CBack(Recorder& r) { r.Note("C.Back"); r.manager->Unload(C); r.manager->Show(B); }
 void DLoad(Recorder& r) { r.Note("D.Load"); r.manager->EndProgram(); }
 
 constexpr EventBinding<Recorder> kRows[] = {
@@ -160,8 +160,8 @@ TEST_F(ScreenManagerTest, UnloadingItselfThenShowingKeepsTheProgramAlive) {
 TEST_F(ScreenManagerTest, ShowOfALoadedScreenDoesNotLoadAgainAndUnloadOfAnUnloadedOneDoesNothing) {
     manager.Start("B");
     const WindowId w = Window("B");
-    manager.Show("B");
-    manager.Unload("A");
+    manager.Show(B);
+    manager.Unload(A);
     EXPECT_EQ(Log(), (std::vector<std::string>{"0 B.Load"}));
     EXPECT_EQ(Window("B"), w);
     EXPECT_EQ(desktop.Windows().size(), 1u);
@@ -278,8 +278,8 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
     ScreenManager m(d, kTable, nullptr);
     d.SetDpi(96);
     m.Start("B");
-    m.Show("C");
-    m.Show("A");
+    m.Show(C);
+    m.Show(A);
     const auto& b = *d.Find(m.WindowOf("B").value());
     const auto& c = *d.Find(m.WindowOf("C").value());
     const auto& a = *d.Find(m.WindowOf("A").value());

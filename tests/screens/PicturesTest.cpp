@@ -210,10 +210,10 @@ protected:
     Silence sound;
     Trick trick{desktop, sound};
 
-    const Bitmap& Show(std::string_view screen) {
+    const Bitmap& Show(const ScreenDef& screen) {
         trick.Manager().Show(screen);
-        const Bitmap* shown = trick.Manager().RenderedImage(screen);
-        if (!shown) throw std::runtime_error("nothing drawn for " + std::string(screen));
+        const Bitmap* shown = trick.Manager().RenderedImage(screen.name);
+        if (!shown) throw std::runtime_error("nothing drawn for " + std::string(screen.name));
         return *shown;
     }
 };
@@ -222,7 +222,7 @@ class ShownScreen : public OnScreen, public testing::WithParamInterface<const Sc
 
 TEST_P(ShownScreen, DrawsEachPictureUnscaledInsideItsControl) {
     const ScreenDef& screen = *GetParam();
-    const Bitmap& shown = Show(screen.name);
+    const Bitmap& shown = Show(screen);
     for (const ControlDef& c : screen.controls) {
         if (c.kind != ControlKind::Image) continue;
         const Bitmap picture = DecodePicture(*c.Picture)->Natural();
@@ -238,7 +238,7 @@ TEST_P(ShownScreen, DrawsEachPictureUnscaledInsideItsControl) {
 
 TEST_P(ShownScreen, CarriesEveryImageOfItsIconOnItsWindow) {
     const ScreenDef& screen = *GetParam();
-    Show(screen.name);
+    Show(screen);
     const auto window = trick.Manager().WindowOf(screen.name);
     ASSERT_TRUE(window);
     const OffscreenDesktop::Window* shown = desktop.Find(*window);
@@ -256,11 +256,11 @@ INSTANTIATE_TEST_SUITE_P(TheTen, ShownScreen, testing::ValuesIn(kScreenTable),
                          [](const auto& info) { return std::string(info.param->name); });
 
 TEST_F(OnScreen, TheSplashWindowIsThePictureEdgeToEdge) {
-    EXPECT_TRUE(Show("frmFlash") == DecodePicture(splashPicture)->Natural()) << "the splash window is not exactly the picture";
+    EXPECT_TRUE(Show(frmFlash) == DecodePicture(splashPicture)->Natural()) << "the splash window is not exactly the picture";
 }
 
 TEST_F(OnScreen, TheFarewellShowsTheLogoAtEightEightWhileItsWindowShowsTheCard) {
-    const Bitmap& shown = Show("frmA20");
+    const Bitmap& shown = Show(frmA20);
     const Bitmap logo = DecodePicture(iconLogo)->Natural();
     ASSERT_EQ(logo.width, 32);
     for (int y = 0; y < 32; ++y)

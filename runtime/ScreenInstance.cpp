@@ -1,0 +1,93 @@
+#include "runtime/ScreenInstance.h"
+
+#include "runtime/ScreenManager.h"
+
+namespace vanishio {
+
+Frame FrameOf(const ScreenDef& def) {
+    return def.BorderStyle == Border::None ? Frame::Undecorated : def.HasTitleBar() ? Frame::TitleBar : Frame::Border;
+}
+
+std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer) {
+    const int dpi = desktop.Dpi();
+    auto instance = std::make_unique<ScreenInstance>(def);
+    instance->dpi = dpi;
+    instance->width = TwipsToPixels(def.ClientWidth, dpi);
+    instance->height = TwipsToPixels(def.ClientHeight, dpi);
+
+    auto decode = [&](const PictureAsset& asset) -> DecodedPicture {
+        Expected<DecodedPicture> picture = DecodePicture(asset);
+        if (!picture)
+            throw LoadFailure("The screen " + std::string(def.name) + " could not be loaded: its picture " +
+                              std::string(asset.name) + " is damaged (" + picture.error().message + ").");
+        return std::move(picture).value();
+    };
+
+    WindowSpec spec;
+    spec.title = std::string(def.Caption);
+    spec.width = instance->width;
+    spec.height = instance->height;
+    spec.frame = FrameOf(def);
+    spec.closeBox = spec.frame == Frame::TitleBar && def.ControlBox;
+    spec.minimiseBox = spec.closeBox && def.MinButton;
+    spec.maximiseBox = spec.closeBox && def.MaxButton;
+    spec.centred = def.StartUpPosition == StartUp::CenterScreen;
+    if (def.Icon) spec.icons = decode(*def.Icon).images;
+
+    // Pictures first, so the placed controls can point into a vector that no
+    // longer grows.
+    std::size_t pictureCount = 0;
+    for (const ControlDef& c : def.controls)
+        if (c.kind == ControlKind::Image && c.Picture) ++pictureCount;
+    instance->pictures.reserve(pictureCount);
+
+    for (const ControlDef& c : def.controls) {
+        const Rect box{TwipsToPixels(c.Left, dpi), TwipsToPixels(c.Top, dpi), TwipsToPixels(c.Width, dpi),
+                       TwipsToPixels(c.Height, dpi)};
+        switch (c.kind) {
+        case ControlKind::Timer:
+            instance->timers.push_back({&c, Milliseconds(c.Interval), {}});
+            break;
+        case ControlKind::CommandButton:
+            instance->button = &c;
+            instance->controls.push_back({&c, box, nullptr});
+            break;
+        case ControlKind::Label:
+            if (c.AutoSize) {
+                const auto [w, h] = renderer.FitLabel(c, dpi);
+                instance->controls.push_back({&c, {box.x, box.y, w, h}, nullptr});
+            } else {
+                instance->controls.push_back({&c, box, nullptr});
+            }
+            break;
+        case ControlKind::Image: {
+            const Bitmap* picture = nullptr;
+            if (c.Picture) {
+                instance->pictures.push_back(decode(*c.Picture));
+                picture = &instance->pictures.back().Natural();
+            }
+            instance->controls.push_back({&c, box, picture});
+            break;
+        }
+        }
+    }
+
+    instance->look.focused = instance->button != nullptr;
+    const SystemColours colours = desktop.Colours();
+    instance->image =
+        renderer.Render({def, instance->width, instance->height, instance->controls, colours, dpi, instance->look});
+
+    try {
+        instance->window = desktop.CreateWindow(spec);
+        desktop.Present(instance->window, instance->image);
+    } catch (const PlatformError& e) {
+        if (instance->window) desktop.DestroyWindow(instance->window);
+        throw LoadFailure("The screen " + std::string(def.name) + " could not be created: " + e.what());
+    }
+
+    const TimePoint now = desktop.Now();
+    for (Timer& t : instance->timers) t.due = now + t.interval;
+    return instance;
+}
+
+}  // namespace vanishio

@@ -1,0 +1,51 @@
+#pragma once
+// A loaded screen and all it owns: its window, its decoded pictures, its
+// controls placed in pixels at the density it was laid out for, its timers
+// on their grid, the state of its button and labels, and the image its
+// window shows. Load builds one from its ScreenDef; the screen manager runs
+// it.
+
+#include <memory>
+#include <vector>
+
+#include "platform/Desktop.h"
+#include "runtime/ControlInput.h"
+#include "runtime/Drawing.h"
+#include "runtime/Pictures.h"
+#include "runtime/ScreenModel.h"
+
+namespace vanishio {
+
+// The window frame a screen's border style and title bar ask for.
+Frame FrameOf(const ScreenDef& def);
+
+struct ScreenInstance {
+    struct Timer {
+        const ControlDef* def;
+        Milliseconds interval;
+        TimePoint due;  // next tick on the grid load + k * interval
+    };
+
+    // Decodes the pictures, fits the labels, renders it as it will first be
+    // seen (shown, active, its button focused), creates the window with that
+    // image and starts the timers. Throws LoadFailure.
+    static std::unique_ptr<ScreenInstance> Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer);
+
+    explicit ScreenInstance(const ScreenDef& d) : def(d) {}
+
+    const ScreenDef& def;
+    WindowId window = 0;
+    int width = 0, height = 0;             // client pixels
+    int dpi = kStandardDpi;                // the density it was laid out at
+    std::vector<DecodedPicture> pictures;  // owned; PlacedControl points into it
+    std::vector<PlacedControl> controls;   // labels, images, button; list order
+    std::vector<Timer> timers;
+    const ControlDef* button = nullptr;
+    ControlInput input;
+    ButtonLook look;
+    bool active = false;     // its window has the keyboard
+    bool redrawDue = false;  // its look changed while an event was handled
+    Bitmap image;            // what the window shows
+};
+
+}  // namespace vanishio
