@@ -51,10 +51,11 @@ std::vector<unsigned long> NetWmIcon(std::span<const Bitmap> images) {
     return data;
 }
 
-Point CentredOrigin(int screenWidth, int screenHeight, int clientWidth, int clientHeight, FrameExtents frame) {
+Point CentredOrigin(Area monitor, int clientWidth, int clientHeight, FrameExtents frame) {
     const int outerWidth = clientWidth + frame.left + frame.right;
     const int outerHeight = clientHeight + frame.top + frame.bottom;
-    return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2};
+    return {monitor.x + std::max(0, (monitor.width - outerWidth) / 2),
+            monitor.y + std::max(0, (monitor.height - outerHeight) / 2)};
 }
 
 std::optional<PixelLayout> LayoutForMasks(unsigned long red, unsigned long green, unsigned long blue) {

@@ -48,9 +48,16 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// A rectangle of the root window: a monitor.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Area&) const = default;
+};
+
 // The outer top-left corner that centres a client area of the given size,
-// with `frame` around it, on a screen of the given size.
-Point CentredOrigin(int screenWidth, int screenHeight, int clientWidth, int clientHeight, FrameExtents frame);
+// with `frame` around it, on `monitor`. A window larger than the monitor
+// keeps its top-left corner, and so its title bar, on it.
+Point CentredOrigin(Area monitor, int clientWidth, int clientHeight, FrameExtents frame);
 
 // Where the 8-bit channels sit in a TrueColor pixel of the visual.
 struct PixelLayout {

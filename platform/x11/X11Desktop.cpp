@@ -71,7 +71,9 @@ namespace {
 constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
                                KeyReleaseMask | FocusChangeMask | KeymapStateMask | PropertyChangeMask |
                                StructureNotifyMask;
-constexpr Milliseconds kFrameExtentsWait{200};
+// How long a probe for a kind of frame waits for the window manager's
+// answer before it is given up and destroyed.
+constexpr Milliseconds kFrameProbeWait{2000};
 
 XContext TrapContext() {
     static const XContext context = XUniqueContext();
@@ -267,13 +269,14 @@ X11Desktop::X11Desktop(const char* displayName) : x_(std::make_unique<Connection
     if (timer_.get() < 0) throw PlatformError(std::string("cannot create a timer: ") + std::strerror(errno));
 
     if (const char* resources = XResourceManagerString(d)) resources_ = x11::ParseDesktopResources(resources);
+    monitors_ = x11::MonitorLookup(d, x.root, x.screen);
 }
 
 X11Desktop::~X11Desktop() {
     if (!x_->display) return;
     Display* d = x_->d();
     for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
-    for (auto& [xid, frame] : frameProbes_) XDestroyWindow(d, xid);
+    for (const Xid probe : frames_.TakeAllProbes()) XDestroyWindow(d, probe);
     if (x_->leader) XDestroyWindow(d, x_->leader);
     if (x_->ownColormap) XFreeColormap(d, x_->colormap);
     XSync(d, False);
@@ -334,6 +337,15 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     state.width = spec.width;
     state.height = spec.height;
     state.centred = spec.centred;
+    // Created where it belongs, for the frame it will most likely get: some
+    // window managers (Xwayland's) place a window where it was created and
+    // ignore a move before it is mapped. It is moved afterwards only if the
+    // frame it gets differs.
+    const bool framed = spec.frame != Frame::Undecorated;
+    state.placedWith = framed && HasWindowManager() ? frames_.Best(spec.frame) : x11::FrameExtents{};
+    state.monitor = monitors_.Primary();
+    const x11::Point at =
+        spec.centred ? x11::CentredOrigin(state.monitor, spec.width, spec.height, state.placedWith) : x11::Point{};
     {
         TrapScope scope(x_->trap, d);
         XSetWindowAttributes attrs{};
@@ -341,7 +353,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         attrs.border_pixel = 0;
         attrs.colormap = x_->colormap;
         attrs.event_mask = kWindowEvents;
-        state.xid = XCreateWindow(d, x_->root, 0, 0, static_cast<unsigned>(spec.width),
+        state.xid = XCreateWindow(d, x_->root, at.x, at.y, static_cast<unsigned>(spec.width),
                                   static_cast<unsigned>(spec.height), 0, x_->depth, InputOutput, x_->visual,
                                   CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attrs);
 
@@ -371,23 +383,6 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         }
     }
 
-    const bool managed = HasWindowManager();
-    x11::FrameExtents frame;
-    const bool framed = spec.frame == Frame::TitleBar || spec.frame == Frame::Border;  // Xlib owns "None"
-    if (managed && framed) {
-        if (auto known = knownFrames_.find(spec.frame); known != knownFrames_.end()) {
-            frame = known->second;
-        } else if (auto asked = RequestFrameExtents(state.xid)) {
-            frame = *asked;
-            knownFrames_[spec.frame] = frame;
-        }
-    }
-    state.placedWith = frame;
-    const x11::Point at = spec.centred ? x11::CentredOrigin(DisplayWidth(d, x_->screen), DisplayHeight(d, x_->screen),
-                                                            spec.width, spec.height, frame)
-                                       : x11::Point{};
-    XMoveWindow(d, state.xid, at.x, at.y);
-
     XSizeHints sizeHints{};
     sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
     sizeHints.x = at.x;
@@ -410,37 +405,33 @@ std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
                              static_cast<int>(v[3])};
 }
 
-std::optional<x11::FrameExtents> X11Desktop::RequestFrameExtents(Xid xid) {
+// The frame as its geometry shows it, for a window manager that does not
+// announce it: where the client sits in the window it was reparented into.
+std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(Xid xid, Xid parent) {
     Display* d = x_->d();
-    SendToRoot(d, x_->root, xid, x_->atoms->_NET_REQUEST_FRAME_EXTENTS, {});
-    XFlush(d);
-    struct Match {
-        ::Window window;
-        Atom property;
-    } match{xid, x_->atoms->_NET_FRAME_EXTENTS};
-    auto isExtentsNotify = [](Display*, XEvent* e, XPointer arg) -> Bool {
-        const auto* m = reinterpret_cast<const Match*>(arg);
-        return e->type == PropertyNotify && e->xproperty.window == m->window && e->xproperty.atom == m->property;
-    };
-    const TimePoint until = Now() + kFrameExtentsWait;
-    for (;;) {
-        XEvent event;
-        if (XCheckIfEvent(d, &event, isExtentsNotify, reinterpret_cast<XPointer>(&match))) break;
-        const auto left = std::chrono::ceil<Milliseconds>(until - Now()).count();
-        if (left <= 0) break;
-        pollfd fd{ConnectionNumber(d), POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(left));
-    }
-    return ReadFrameExtents(xid);
+    ::Window root = 0;
+    int x = 0, y = 0, px = 0, py = 0;
+    unsigned width = 0, height = 0, pwidth = 0, pheight = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, xid, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XGetGeometry(d, parent, &root, &px, &py, &pwidth, &pheight, &border, &depth))
+        return std::nullopt;
+    const int right = static_cast<int>(pwidth) - x - static_cast<int>(width);
+    const int bottom = static_cast<int>(pheight) - y - static_cast<int>(height);
+    if (x < 0 || y < 0 || right < 0 || bottom < 0) return std::nullopt;
+    return x11::FrameExtents{x, right, y, bottom};
 }
 
 void X11Desktop::Centre(WindowState& window, x11::FrameExtents frame) {
     Display* d = x_->d();
     window.placedWith = frame;
-    const x11::Point at =
-        x11::CentredOrigin(DisplayWidth(d, x_->screen), DisplayHeight(d, x_->screen), window.width, window.height, frame);
+    const x11::Point at = x11::CentredOrigin(window.monitor, window.width, window.height, frame);
     XMoveWindow(d, window.xid, at.x, at.y);
     XFlush(d);
+}
+
+void X11Desktop::FrameSeen(WindowState& window, x11::FrameExtents frame) {
+    frames_.Learn(window.frame, frame);
+    if (window.centred && frame != window.placedWith) Centre(window, frame);
 }
 
 void X11Desktop::ShowWindow(WindowId window) {
@@ -501,10 +492,7 @@ void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
     Display* d = x_->d();
     const Connection::Atoms& a = *x_->atoms;
     for (const Frame frame : frames) {
-        if (frame != Frame::TitleBar && frame != Frame::Border) continue;
-        if (knownFrames_.contains(frame) ||
-            std::ranges::any_of(frameProbes_, [&](const auto& probe) { return probe.second == frame; }))
-            continue;
+        if (!frames_.WorthProbing(frame)) continue;
         WindowSpec spec;
         spec.frame = frame;
         XSetWindowAttributes attrs{};
@@ -514,7 +502,7 @@ void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
         SetMotifHints(d, probe, a._MOTIF_WM_HINTS, x11::MotifHintsFor(spec));
         SetCardinals(d, probe, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
         SendToRoot(d, x_->root, probe, a._NET_REQUEST_FRAME_EXTENTS, {});
-        frameProbes_[probe] = frame;
+        frames_.AddProbe(probe, frame, Now() + kFrameProbeWait);
     }
     XFlush(d);
 }
@@ -555,6 +543,13 @@ void X11Desktop::DestroyWindow(WindowId window) {
 
 // ---- Input ------------------------------------------------------------------
 
+// The desktop's own deadlines (a probe to give up), met while it waits.
+std::optional<TimePoint> X11Desktop::HousekeepingDue() const { return frames_.NextGiveUp(); }
+
+void X11Desktop::Housekeeping(TimePoint now) {
+    for (const Xid probe : frames_.TakeExpiredProbes(now)) XDestroyWindow(x_->d(), probe);
+}
+
 Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
     Display* d = x_->d();
     for (;;) {
@@ -563,10 +558,17 @@ Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
             XNextEvent(d, &event.x);
             if (std::optional<InputEvent> input = Translate(event)) return *input;
         }
-        if (deadline && Now() >= *deadline) return DeadlineReached{};
+        const TimePoint now = Now();
+        std::optional<TimePoint> due = HousekeepingDue();
+        if (due && now >= *due) {
+            Housekeeping(now);
+            continue;
+        }
+        if (deadline && now >= *deadline) return DeadlineReached{};
+        if (deadline && (!due || *deadline < *due)) due = deadline;
 
         itimerspec when{};
-        if (deadline) when.it_value = ToTimespec(*deadline);
+        if (due) when.it_value = ToTimespec(*due);
         timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME, &when, nullptr);
 
         pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {timer_.get(), POLLIN, 0}};
@@ -599,10 +601,10 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
     }
 
     if (event.type == PropertyNotify && event.xproperty.atom == a._NET_FRAME_EXTENTS)
-        if (auto probe = frameProbes_.find(event.xproperty.window); probe != frameProbes_.end()) {
-            if (auto frame = ReadFrameExtents(probe->first)) knownFrames_.try_emplace(probe->second, *frame);
-            XDestroyWindow(d, probe->first);
-            frameProbes_.erase(probe);
+        if (auto kind = frames_.TakeProbe(event.xproperty.window)) {
+            if (!frames_.Known(*kind))
+                if (auto frame = ReadFrameExtents(event.xproperty.window)) frames_.Learn(*kind, *frame);
+            XDestroyWindow(d, event.xproperty.window);
             return std::nullopt;
         }
 
@@ -676,9 +678,15 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
     case PropertyNotify:
         if (event.xproperty.atom == a._NET_FRAME_EXTENTS)
             if (auto frame = ReadFrameExtents(window->xid)) {
-                knownFrames_[window->frame] = *frame;
-                if (window->centred && *frame != window->placedWith) Centre(*window, *frame);
+                window->frameAnnounced = true;
+                FrameSeen(*window, *frame);
             }
+        return std::nullopt;
+    case ReparentNotify:
+        // Into a frame of the window manager's: until the frame is
+        // announced, its geometry tells what it is.
+        if (event.xreparent.window == window->xid && event.xreparent.parent != x_->root && !window->frameAnnounced)
+            if (auto frame = FrameFromGeometry(window->xid, event.xreparent.parent)) FrameSeen(*window, *frame);
         return std::nullopt;
     default:
         return std::nullopt;

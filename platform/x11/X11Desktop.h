@@ -18,6 +18,8 @@
 
 #include "platform/Desktop.h"
 #include "platform/x11/DesktopResources.h"
+#include "platform/x11/FrameCache.h"
+#include "platform/x11/Monitors.h"
 #include "platform/x11/WindowHints.h"
 
 namespace vanishio {
@@ -73,6 +75,8 @@ private:
         bool centred = true;
         bool shown = false;
         x11::FrameExtents placedWith;  // the frame the window was last centred for
+        x11::Area monitor;              // the monitor it is centred on
+        bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
         Frame frame = Frame::TitleBar;  // what it asked for
     };
     struct Event;  // wraps an XEvent
@@ -80,8 +84,11 @@ private:
     std::optional<InputEvent> Translate(Event& event);
     std::pair<WindowId, WindowState*> FindByXid(Xid xid);
     std::optional<x11::FrameExtents> ReadFrameExtents(Xid xid);
-    std::optional<x11::FrameExtents> RequestFrameExtents(Xid xid);
+    std::optional<x11::FrameExtents> FrameFromGeometry(Xid xid, Xid parent);
     void Centre(WindowState& window, x11::FrameExtents frame);
+    void FrameSeen(WindowState& window, x11::FrameExtents frame);
+    std::optional<TimePoint> HousekeepingDue() const;
+    void Housekeeping(TimePoint now);
     unsigned long ServerTime();
     void ReloadResources();
 
@@ -89,12 +96,8 @@ private:
     UniqueFd timer_;
     x11::DesktopResources resources_;
     std::map<WindowId, WindowState> windows_;
-    // The frame last seen around a window of each kind; windows alike get
-    // alike frames.
-    std::map<Frame, x11::FrameExtents> knownFrames_;
-    // Unmapped windows that asked for the frame of a kind (PrepareFrames);
-    // each goes once the answer has come.
-    std::map<Xid, Frame> frameProbes_;
+    x11::FrameCache frames_;
+    x11::MonitorLookup monitors_;
     WindowId nextId_ = 1;
     // The keys down, by keycode, as the window with the keyboard saw them.
     std::bitset<256> keysDown_;

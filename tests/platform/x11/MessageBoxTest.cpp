@@ -57,7 +57,7 @@ TEST_P(MessageBoxTest, IsCentredWrappedAndReturnsOnceDismissed) {
         seen = true;
         const Geometry g = me->ClientGeometry(box);
         const auto f = me->FrameExtents(box).value_or(x11::FrameExtents{});
-        const x11::Point want = x11::CentredOrigin(me->ScreenWidth(), me->ScreenHeight(), g.width, g.height, f);
+        const x11::Point want = x11::CentredOrigin(me->PrimaryMonitor(), g.width, g.height, f);
         centred = std::abs(g.x - f.left - want.x) <= 1 && std::abs(g.y - f.top - want.y) <= 1 && g.width <= 400 &&
                   g.height > 60;  // wrapped onto several lines
         switch (how) {

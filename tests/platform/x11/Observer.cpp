@@ -1,5 +1,7 @@
 #include "Observer.h"
 
+#include "platform/x11/Monitors.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -59,6 +61,9 @@ Observer::~Observer() = default;
 unsigned long Observer::Root() const { return impl_->root(); }
 int Observer::ScreenWidth() const { return DisplayWidth(impl_->display, DefaultScreen(impl_->display)); }
 int Observer::ScreenHeight() const { return DisplayHeight(impl_->display, DefaultScreen(impl_->display)); }
+x11::Area Observer::PrimaryMonitor() const {
+    return x11::MonitorLookup(impl_->display, impl_->root(), DefaultScreen(impl_->display)).Primary();
+}
 
 std::string Observer::Text(unsigned long window, const char* property) {
     Property p;

@@ -34,6 +34,7 @@ public:
     unsigned long Root() const;
     int ScreenWidth() const;
     int ScreenHeight() const;
+    x11::Area PrimaryMonitor() const;  // as RandR reports it, else the root
 
     std::string Text(unsigned long window, const char* property);       // 8-bit property
     std::vector<unsigned long> Cardinals(unsigned long window, const char* property);  // 32-bit

@@ -29,7 +29,10 @@ TEST_F(X11Test, TrickRunsFromTheSplashThroughNextToDrawSix) {
                 return observer->Viewable(xid) && g.width == width && g.height == height && Centred(xid) &&
                        (!managed || observer->ActiveWindow() == xid);
             },
-            nullptr);
+            // The desktop reads its connection, as the event loop would (a
+            // window is re-centred once its frame is known); what the
+            // manager would have been told meanwhile does not matter here.
+            [&] { desktop->Wait(desktop->Now() + 5ms); });
     };
     EXPECT_TRUE(settled("frmFlash", 213, 300));
 

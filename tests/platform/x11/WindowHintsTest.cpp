@@ -71,12 +71,28 @@ TEST(NetWmIconTest, UnpremultiplyingNeverOverflowsAChannel) {
     EXPECT_EQ(NetWmIcon(images)[2], 0x01FFFFFFu);
 }
 
-TEST(CentredOriginTest, CentresTheOuterWindowFrameIncluded) {
-    EXPECT_EQ(CentredOrigin(1024, 768, 213, 300, {}), (Point{405, 234}));
-    // A 3-pixel frame and a 19-pixel title bar: the outer box is centred.
-    EXPECT_EQ(CentredOrigin(1024, 768, 345, 190, {3, 3, 22, 3}), (Point{336, 276}));
-    // A window larger than the screen hangs over both edges evenly.
-    EXPECT_EQ(CentredOrigin(100, 100, 120, 140, {}), (Point{-10, -20}));
+TEST(CentredOriginTest, CentresTheOuterWindowFrameIncludedOnItsMonitor) {
+    const struct {
+        Area monitor;
+        int width, height;
+        FrameExtents frame;
+        Point want;
+    } cases[] = {
+        {{0, 0, 1024, 768}, 213, 300, {}, {405, 234}},
+        // A 3-pixel frame and a 19-pixel title bar: the outer box is centred.
+        {{0, 0, 1024, 768}, 345, 190, {3, 3, 22, 3}, {336, 276}},
+        // The right-hand one of two monitors side by side.
+        {{1024, 0, 800, 600}, 345, 190, {3, 3, 22, 3}, {1024 + 224, 192}},
+        // Larger than the monitor, one way or both: the top-left corner, and
+        // so the title bar, stays on it; the other way it is still centred.
+        {{0, 0, 320, 240}, 213, 300, {}, {53, 0}},
+        {{0, 0, 320, 240}, 390, 123, {4, 4, 24, 4}, {0, 44}},
+        {{100, 50, 100, 100}, 120, 140, {}, {100, 50}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CentredOrigin(c.monitor, c.width, c.height, c.frame), c.want)
+            << c.width << "x" << c.height << " on " << c.monitor.width << "x" << c.monitor.height << "+"
+            << c.monitor.x << "+" << c.monitor.y;
 }
 
 TEST(PixelLayoutTest, OnlyEightBitChannelsAreAccepted) {

@@ -69,7 +69,7 @@ protected:
         const Geometry g = observer->ClientGeometry(xid);
         const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
         const x11::Point want =
-            x11::CentredOrigin(observer->ScreenWidth(), observer->ScreenHeight(), g.width, g.height, f);
+            x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, f);
         return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;
     }
 

@@ -1,0 +1,44 @@
+#include "platform/x11/Monitors.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <memory>
+#include <span>
+
+namespace vanishio::x11 {
+
+namespace {
+
+struct MonitorsFree {
+    void operator()(XRRMonitorInfo* monitors) const { XRRFreeMonitors(monitors); }
+};
+
+}  // namespace
+
+MonitorLookup::MonitorLookup(Display* display, unsigned long root, int screen)
+    : display_(display), root_(root), screen_(screen) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    hasMonitorList_ = XRRQueryExtension(display, &event, &error) && XRRQueryVersion(display, &major, &minor) &&
+                      (major > 1 || (major == 1 && minor >= 5));
+}
+
+Area MonitorLookup::Primary() const {
+    if (!display_) return {};
+    const Area whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    if (!hasMonitorList_) return whole;
+    int count = 0;
+    const std::unique_ptr<XRRMonitorInfo, MonitorsFree> list(XRRGetMonitors(display_, root_, True, &count));
+    if (!list || count <= 0) return whole;
+    const std::span<const XRRMonitorInfo> monitors(list.get(), static_cast<std::size_t>(count));
+    const XRRMonitorInfo* chosen = &monitors.front();
+    for (const XRRMonitorInfo& monitor : monitors)
+        if (monitor.primary) {
+            chosen = &monitor;
+            break;
+        }
+    if (chosen->width <= 0 || chosen->height <= 0) return whole;
+    return {chosen->x, chosen->y, chosen->width, chosen->height};
+}
+
+}  // namespace vanishio::x11

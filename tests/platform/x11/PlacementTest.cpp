@@ -1,0 +1,103 @@
+// Where windows land on a desktop of several monitors (RandR monitors set up
+// on the test's one Xvfb screen with `xrandr --setmonitor`): centred, frame
+// included, on the primary monitor, and a window larger than its monitor
+// keeps its top-left corner, title bar and all, on it.
+
+#include <cstdlib>
+
+#include "X11Fixture.h"
+
+namespace vanishio::testing {
+namespace {
+
+class PlacementTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped()) return;
+        if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+    }
+    void TearDown() override {
+        for (const std::string& name : added_) Xrandr("--delmonitor " + name);
+    }
+
+    // A monitor of its own name at WxH+X+Y; a leading '*' makes it primary.
+    void AddMonitor(const std::string& name, int width, int height, int x, int y) {
+        const std::string bare = name.starts_with('*') ? name.substr(1) : name;
+        ASSERT_TRUE(Xrandr("--setmonitor '" + name + "' " + std::to_string(width) + "/100x" + std::to_string(height) +
+                           "/100+" + std::to_string(x) + "+" + std::to_string(y) + " none"))
+            << "xrandr cannot set up monitor " << bare;
+        added_.push_back(bare);
+    }
+
+    // The outer window, frame included, on the root.
+    x11::Area Outer(unsigned long xid) {
+        const Geometry g = observer->ClientGeometry(xid);
+        const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+        return {g.x - f.left, g.y - f.top, g.width + f.left + f.right, g.height + f.top + f.bottom};
+    }
+
+    // Where the window stands once `placed` holds of it (the desktop may
+    // have to read what the window manager said of its frame first), or
+    // where it stood when that gave up.
+    x11::Area Settled(WindowId id, const std::function<bool(const x11::Area&)>& placed) {
+        const unsigned long xid = Xid(id);
+        PumpUntil([&] { return observer->Viewable(xid) && (!managed || observer->FrameExtents(xid)) && placed(Outer(xid)); });
+        return Outer(xid);
+    }
+
+private:
+    static bool Xrandr(const std::string& arguments) {
+        return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    std::vector<std::string> added_;
+};
+
+TEST_F(PlacementTest, CentredOnThePrimaryOfTwoMonitorsFrameIncluded) {
+    AddMonitor("vanishio-left", 512, 768, 0, 0);
+    AddMonitor("*vanishio-right", 512, 768, 512, 0);
+    for (const Frame frame : {Frame::Undecorated, Frame::TitleBar}) {
+        SCOPED_TRACE(static_cast<int>(frame));
+        const WindowId id = desktop->CreateWindow(Spec("two monitors", 345, 190, frame, true));
+        desktop->Present(id, Bitmap(345, 190, OpaquePixel(0x336699)));
+        desktop->ShowWindow(id);
+        auto centred = [](const x11::Area& outer) {
+            return std::abs(outer.x + outer.width / 2 - (512 + 256)) <= 2 && std::abs(outer.y + outer.height / 2 - 384) <= 2;
+        };
+        const x11::Area outer = Settled(id, centred);
+        EXPECT_TRUE(centred(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
+                                    << outer.y;
+        desktop->DestroyWindow(id);
+    }
+}
+
+TEST_F(PlacementTest, AWindowLargerThanItsMonitorKeepsItsTopLeftCornerOnIt) {
+    AddMonitor("*vanishio-small", 320, 240, 100, 60);
+    const struct {
+        const char* title;
+        int width, height;
+        Frame frame;
+    } cases[] = {
+        {"taller than the monitor", 213, 300, Frame::Undecorated},
+        {"wider than the monitor", 390, 123, Frame::TitleBar},
+        {"larger both ways", 400, 260, Frame::TitleBar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const WindowId id = desktop->CreateWindow(Spec(c.title, c.width, c.height, c.frame, true));
+        desktop->Present(id, Bitmap(c.width, c.height, OpaquePixel(0x336699)));
+        desktop->ShowWindow(id);
+        auto placed = [](const x11::Area& outer) {
+            const bool x = outer.width > 320 ? outer.x == 100 : std::abs(outer.x + outer.width / 2 - (100 + 160)) <= 2;
+            const bool y = outer.height > 240 ? outer.y == 60 : std::abs(outer.y + outer.height / 2 - (60 + 120)) <= 2;
+            return x && y;
+        };
+        const x11::Area outer = Settled(id, placed);
+        EXPECT_TRUE(placed(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
+                                   << outer.y;
+        desktop->DestroyWindow(id);
+    }
+}
+
+}  // namespace
+}  // namespace vanishio::testing
