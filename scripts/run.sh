@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DVANISHIO_TESTS=OFF -DVANISHIO_BENCH=OFF >/dev/null
 cmake --build build --target vanishio vanishio-storyboard
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display here (DISPLAY is not set), so here is a whole run as a storyboard instead."

@@ -1,17 +1,19 @@
 #!/bin/sh
-# Builds everything and runs every test, then the checked builds (the suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a whole run under
-# valgrind, bounded fuzzing). The tests that need a display get their own
-# Xvfb and window manager, which are stopped afterwards.
+# Builds everything with warnings as errors and runs every test, builds the
+# Debian package and checks it with lintian, then the checked builds (the
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, a whole run
+# under valgrind, bounded fuzzing). The tests that need a display get their
+# own Xvfb and window manager, which are stopped afterwards.
 #
 #   scripts/test.sh                       # everything, as CI runs it
 #   VANISHIO_QUICK=1 scripts/test.sh      # the ordinary build's tests only
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
-cmake -S . -B build -G Ninja -DVANISHIO_TESTS=ON -DVANISHIO_BENCH=ON >/dev/null
+cmake -S . -B build -G Ninja -DVANISHIO_TESTS=ON -DVANISHIO_BENCH=ON -DVANISHIO_WERROR=ON >/dev/null
 cmake --build build
 scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+scripts/package.sh
 if [ "${VANISHIO_QUICK:-0}" != 1 ]; then
   scripts/checked-builds.sh
 fi

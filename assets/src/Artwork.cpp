@@ -1,5 +1,6 @@
 // vanishio-artwork: draws every picture of the program and writes the files
-// the build embeds, so the pictures are ours and can be made again:
+// the build embeds and the icons the package installs, so the pictures are
+// ours and can be made again:
 //
 //   vanishio-artwork <assets dir> <packaging dir> <contact sheet .png>
 //
@@ -7,9 +8,13 @@
 // by our own writer, so sizes, depths and masks are exactly as drawn. The
 // contact sheet is made from the files as the program decodes them.
 
+#include <cairo-svg.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +150,34 @@ void WriteContactSheet(const Sheet& sheet, const std::string& path) {
     cairo_surface_write_to_png(cairo_get_target(cr), path.c_str());
 }
 
+void WritePng(const Canvas& canvas, const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (cairo_surface_write_to_png(cairo_get_target(canvas.cr()), path.c_str()) != CAIRO_STATUS_SUCCESS)
+        Fail("cannot write " + path);
+}
+
+// The program's icon for the desktop's icon theme: every size the theme
+// looks for, and a scalable one; the 32-pixel one is the window icon itself.
+void WriteThemeIcons(const Bitmap& windowIcon, const std::string& dir) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        Canvas canvas(size, size);
+        if (size == windowIcon.width) canvas.Blit(windowIcon, 0, 0);
+        else DrawCardIcon(canvas.cr(), size);
+        const std::string side = std::to_string(size);
+        WritePng(canvas, dir + "/" + side + "x" + side + "/vanishio.png");
+    }
+    const std::string svg = dir + "/scalable/vanishio.svg";
+    std::filesystem::create_directories(dir + "/scalable");
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_svg_surface_create(svg.c_str(), 256, 256), cairo_surface_destroy);
+    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    DrawCardIcon(cr.get(), 256);
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) Fail("cannot write " + svg);
+}
+
 }  // namespace
 }  // namespace vanishio::artwork
 
@@ -172,12 +205,7 @@ int main(int argc, char** argv) {
         auto decoded = DecodeIcon(bytes);
         if (!decoded) Fail(std::string(icon.name) + ": " + decoded.error().message);
         sheet.entries.push_back({icon.name, std::move(decoded).value(), false});
-        if (icon.draw == CardIcon) {
-            Canvas png(32, 32);
-            png.Blit(drawn.front().bitmap, 0, 0);
-            if (cairo_surface_write_to_png(cairo_get_target(png.cr()), (packaging + "/vanishio.png").c_str()))
-                Fail("cannot write " + packaging + "/vanishio.png");
-        }
+        if (icon.draw == CardIcon) WriteThemeIcons(drawn.front().bitmap, packaging + "/icons");
     }
     WriteContactSheet(sheet, contactSheet);
     return 0;

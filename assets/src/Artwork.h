@@ -26,6 +26,9 @@ struct IconPicture {
 using Icon = std::vector<IconPicture>;
 
 Icon CardIcon();
+// The program's icon (CardIcon's picture) in a `size` x `size` box at the
+// origin, for the desktop's icon theme.
+void DrawCardIcon(cairo_t* cr, int size);
 Icon LogoIcon();
 Icon BlocksIcon();
 Icon KeyIcon();

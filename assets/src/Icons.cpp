@@ -274,30 +274,35 @@ void Flag(cairo_t* cr, double pixel) {
 
 }  // namespace
 
-Icon CardIcon() {
-    Canvas canvas(32, 32);
-    cairo_t* cr = canvas.cr();
-    Rgb(cr, kWhite);
-    cairo_paint(cr);
-    // the card 22 x 30 px, its bevel redrawn at this size so the edge still shows
-    constexpr double x = 5, y = 1, w = 22, h = 30;
+void DrawCardIcon(cairo_t* cr, int size) {
+    // the card upright and centred, a pixel of ground above and below it at
+    // 32 px (22 x 30), its bevel redrawn at the icon's scale so the edge
+    // still shows; nothing drawn around it
+    const int margin = std::max(1, size / 32), line = margin;
+    const int h = size - 2 * margin, w = static_cast<int>(std::lround(h * 22.0 / 30.0));
+    const double x = (size - w) / 2, y = margin, half = line / 2.0;
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, w / kSplashWidth, h / kSplashHeight);
+    cairo_scale(cr, static_cast<double>(w) / kSplashWidth, static_cast<double>(h) / kSplashHeight);
     DrawSplash(cr);
     cairo_restore(cr);
-    cairo_set_line_width(cr, 1);
+    cairo_set_line_width(cr, line);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     Rgb(cr, kSilver);
-    cairo_move_to(cr, x + 0.5, y + h - 1);
-    cairo_line_to(cr, x + 0.5, y + 0.5);
-    cairo_line_to(cr, x + w - 1, y + 0.5);
+    cairo_move_to(cr, x + half, y + h - line);
+    cairo_line_to(cr, x + half, y + half);
+    cairo_line_to(cr, x + w - line, y + half);
     cairo_stroke(cr);
     Rgb(cr, 0x404040);
-    cairo_move_to(cr, x + w - 0.5, y + 0.5);
-    cairo_line_to(cr, x + w - 0.5, y + h - 0.5);
-    cairo_line_to(cr, x + 0.5, y + h - 0.5);
+    cairo_move_to(cr, x + w - half, y + half);
+    cairo_line_to(cr, x + w - half, y + h - half);
+    cairo_line_to(cr, x + half, y + h - half);
     cairo_stroke(cr);
+}
+
+Icon CardIcon() {
+    Canvas canvas(32, 32);
+    DrawCardIcon(canvas.cr(), 32);
     return {{canvas.Pixels(), 24}};
 }
 
