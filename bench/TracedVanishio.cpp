@@ -110,9 +110,8 @@ public:
     void Prepare() override { sound_.Prepare(); }
     void Play(const SoundRequest& sound) override {
         sound_.Play(sound);
-        std::string cue = "?";
-        for (const screens::SoundCueDef& def : screens::kSoundCues)
-            if (def.path == sound.windowsPath) cue = def.path.substr(def.path.rfind('\\') + 1);
+        const screens::SoundCueDef* def = screens::CueOfPath(sound.windowsPath);
+        const std::string cue = def ? std::string(def->path.substr(def->path.rfind('\\') + 1)) : "?";
         trace_.Add("cue " + cue + " " + std::to_string(Nanos(desktop_.Now())));
     }
 

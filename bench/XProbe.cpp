@@ -27,16 +27,13 @@
 // The screen tables come before Xlib, whose macros (None, Button1, ...)
 // would otherwise rewrite their names.
 #include "screens/ScreenTable.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Observer.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +53,6 @@
 #include <thread>
 #include <variant>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -97,55 +92,25 @@ struct Summary {
 
 // ---- The program under test ---------------------------------------------------
 
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        std::vector<std::string> env(extraEnv);
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        started_ = Now();
-        if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0)
-            Die("cannot start " + argv[0]);
-        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-        if (pidfd_ < 0) Die("pidfd_open failed");
-    }
-    ~Child() {
-        if (!reaped_) {
-            ::kill(pid_, SIGKILL);
-            Reap();
-        }
-        ::close(pidfd_);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
+using vanishio::testing::ChildProcess;
 
-    pid_t pid() const { return pid_; }
-    int pidfd() const { return pidfd_; }
-    Nanos started() const { return started_; }
-    void Kill() { ::kill(pid_, SIGKILL); }
-    // Waits for it to end; its peak resident size in KiB.
-    long Reap() {
-        rusage usage{};
-        int status = 0;
-        ::wait4(pid_, &status, 0, &usage);
-        reaped_ = true;
-        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return usage.ru_maxrss;
-    }
-    int exitStatus() const { return exitStatus_; }
+std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    auto child = std::make_unique<ChildProcess>(vanishio::testing::ChildSpec{.argv = argv, .set = env});
+    if (!child->Started() || child->PidFd() < 0) Die("cannot start " + argv[0]);
+    return child;
+}
 
-private:
-    pid_t pid_ = 0;
-    int pidfd_ = -1;
-    Nanos started_ = 0;
-    bool reaped_ = false;
-    int exitStatus_ = 0;
-};
+Nanos StartedAt(const ChildProcess& child) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(child.StartedAt().time_since_epoch()).count();
+}
+
+// Waits for it to end; its exit status (128 + the signal that ended it) and
+// its peak resident size in KiB.
+std::pair<int, long> Reap(ChildProcess& child) {
+    rusage usage{};
+    const int status = child.Reap(&usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
 
 // ---- What the program's threads have done -------------------------------------
 
@@ -230,45 +195,36 @@ struct Ended {
 };
 struct TimedOut {};
 
-class Observer {
+// Sees the program's windows come up, on a connection of its own that
+// hears of every change under the root; looks at them and drives them
+// through the test support's observer.
+class Watcher {
 public:
-    Observer() : d_(XOpenDisplay(nullptr)) {
-        if (!d_) Die("cannot open the X display");
-        // A window may be gone by the time it is looked at; that is no error.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        wmPid_ = XInternAtom(d_, "_NET_WM_PID", False);
+    Watcher() : d_(XOpenDisplay(nullptr)), look_(vanishio::testing::Observer::Open()) {
+        if (!d_ || !look_) Die("cannot open the X display");
         root_ = DefaultRootWindow(d_);
         XSelectInput(d_, root_, SubstructureNotifyMask);
-        Atom check = XInternAtom(d_, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(d_, root_, check, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data);
-        managed_ = items > 0;
-        if (data) XFree(data);
-        int ev = 0, er = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(d_, &ev, &er, &major, &minor)) Die("the X server has no XTest extension");
+        managed_ = look_->WindowManagerRunning();
         XSync(d_, False);
     }
-    ~Observer() { XCloseDisplay(d_); }
-    Observer(const Observer&) = delete;
-    Observer& operator=(const Observer&) = delete;
+    ~Watcher() { XCloseDisplay(d_); }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
 
     // The next window of the program shown, the program's end, or nothing
     // before `deadline`. Windows of other processes are passed over.
-    std::variant<Shown, Ended, TimedOut> Next(const Child& child, Nanos deadline) {
+    std::variant<Shown, Ended, TimedOut> Next(const ChildProcess& child, Nanos deadline) {
         for (;;) {
             while (XPending(d_) > 0) {
                 const Nanos at = Now();
                 XEvent event;
                 XNextEvent(d_, &event);
-                if (auto shown = Consider(event, at); shown && (anyPid_ || PidOf(shown->client) == child.pid()))
+                if (auto shown = Consider(event, at); shown && (anyPid_ || PidOf(shown->client) == child.Pid()))
                     return *shown;
             }
             const Nanos left = deadline - Now();
             if (left <= 0) return TimedOut{};
-            pollfd fds[2] = {{ConnectionNumber(d_), POLLIN, 0}, {child.pidfd(), POLLIN, 0}};
+            pollfd fds[2] = {{ConnectionNumber(d_), POLLIN, 0}, {child.PidFd(), POLLIN, 0}};
             ::poll(fds, 2, static_cast<int>(left / 1000000 + 1));
             if (fds[1].revents & POLLIN) return Ended{Now()};
         }
@@ -276,71 +232,40 @@ public:
 
     // Which screen of the program the window is, by title and client size.
     std::string ScreenOf(Window client) {
-        char* name = nullptr;
-        XFetchName(d_, client, &name);
-        const std::string title = name ? name : "";
-        if (name) XFree(name);
-        Window root = 0;
-        int x = 0, y = 0;
-        unsigned width = 0, height = 0, border = 0, depth = 0;
-        XGetGeometry(d_, client, &root, &x, &y, &width, &height, &border, &depth);
+        const std::string title = look_->Text(client, "WM_NAME");
+        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
         for (const vanishio::ScreenDef* s : vanishio::screens::kScreenTable)
-            if (s->Caption == title && vanishio::TwipsToPixels(s->ClientWidth) == static_cast<int>(width) &&
-                vanishio::TwipsToPixels(s->ClientHeight) == static_cast<int>(height))
+            if (s->Caption == title && vanishio::TwipsToPixels(s->ClientWidth) == g.width &&
+                vanishio::TwipsToPixels(s->ClientHeight) == g.height)
                 return std::string(s->name);
         return title.empty() ? "?" : title;
     }
 
     // One pixel of the window's middle, as the server has it.
     unsigned long MiddlePixel(Window client) {
-        XWindowAttributes attrs{};
-        XGetWindowAttributes(d_, client, &attrs);
-        XImage* image = XGetImage(d_, client, attrs.width / 2, attrs.height / 2, 1, 1, AllPlanes, ZPixmap);
-        if (!image) return 0;
-        const unsigned long pixel = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return pixel;
+        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
+        return look_->PixelAt(g.x + g.width / 2, g.y + g.height / 2);
     }
 
     // Presses the left button at (x, y) of the window, holds it a moment and
     // releases it; the time the release was sent.
     Nanos Click(Window client, int x, int y) {
-        int rx = 0, ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(d_, client, root_, x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(d_, -1, rx, ry, CurrentTime);
-        XTestFakeButtonEvent(d_, 1, True, CurrentTime);
-        XSync(d_, False);
+        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
+        look_->MovePointer(g.x + x, g.y + y);
+        look_->Button(1, true);
         SleepFor(0.05);
         const Nanos at = Now();
-        XTestFakeButtonEvent(d_, 1, False, CurrentTime);
-        XFlush(d_);
+        look_->Button(1, false);
         return at;
     }
 
     // Asks the window to close, as a window manager does.
-    void Close(Window client) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = client;
-        event.xclient.message_type = XInternAtom(d_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(d_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d_, client, False, NoEventMask, &event);
-        XFlush(d_);
-    }
+    void Close(Window client) { look_->DeleteWindow(client); }
 
 private:
     long PidOf(Window client) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(d_, client, wmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data);
-        const long pid = data && items == 1 && format == 32 ? static_cast<long>(*reinterpret_cast<unsigned long*>(data)) : -1;
-        if (data) XFree(data);
-        return pid;
+        const std::vector<unsigned long> pid = look_->Cardinals(client, "_NET_WM_PID");
+        return pid.size() == 1 ? static_cast<long>(pid[0]) : -1;
     }
 
     std::optional<Shown> Consider(const XEvent& event, Nanos at) {
@@ -364,8 +289,8 @@ private:
     }
 
     Display* d_;
+    std::unique_ptr<vanishio::testing::Observer> look_;
     bool anyPid_ = std::getenv("VANISHIO_PROBE_ANY_PID") != nullptr;  // the program runs under a wrapper
-    Atom wmPid_ = 0;
     Window root_ = 0;
     bool managed_ = false;
     std::set<Window> created_;
@@ -378,21 +303,21 @@ private:
 // doing falls on all of them alike; the first is the one the others are
 // measured against.
 int Startup(int runs, const std::vector<std::vector<std::string>>& programs) {
-    Observer observer;
+    Watcher observer;
     std::vector<Summary> times(programs.size());
     for (int i = 0; i < runs; ++i)
         for (std::size_t p = 0; p < programs.size(); ++p) {
-            Child child(programs[p], {});
-            const auto next = observer.Next(child, Now() + 10'000'000'000);
+            const auto child = Start(programs[p], {});
+            const auto next = observer.Next(*child, Now() + 10'000'000'000);
             const auto* shown = std::get_if<Shown>(&next);
             if (!shown) Die(programs[p][0] + " showed no window");
-            times[p].Add(Ms(shown->at - child.started()));
+            times[p].Add(Ms(shown->at - StartedAt(*child)));
             if (i == 0)
                 std::printf("%s: first window %s, middle pixel 0x%06lx\n",
                             std::filesystem::path(programs[p][0]).filename().c_str(),
                             observer.ScreenOf(shown->client).c_str(), observer.MiddlePixel(shown->client));
-            child.Kill();
-            child.Reap();
+            child->Signal(SIGKILL);
+            Reap(*child);
             SleepFor(0.1);  // let the window manager forget the window
         }
     for (std::size_t p = 0; p < programs.size(); ++p)
@@ -493,11 +418,12 @@ struct ProgramFigures {
 };
 
 // One run of one program, from its start to its end.
-void DriveOnce(Observer& observer, const Options& options, const std::vector<std::string>& program,
+void DriveOnce(Watcher& observer, const Options& options, const std::vector<std::string>& program,
                const std::string& tracePath, ProgramFigures& figures) {
     std::vector<std::string> env;
     if (options.trace) env.push_back("VANISHIO_TRACE=" + tracePath);
-    Child child(program, env);
+    const auto started = Start(program, env);
+    ChildProcess& child = *started;
     std::vector<ShownScreen> seen;
     std::optional<std::pair<std::string, Nanos>> released;  // the screen clicked and when
     for (;;) {
@@ -515,7 +441,7 @@ void DriveOnce(Observer& observer, const Options& options, const std::vector<std
         const Shown shown = std::get<Shown>(next);
         const std::string screen = observer.ScreenOf(shown.client);
         seen.push_back({screen, shown.client, shown.at});
-        if (!options.quiet) std::printf("shown %-10s at %9.3f ms\n", screen.c_str(), Ms(shown.at - child.started()));
+        if (!options.quiet) std::printf("shown %-10s at %9.3f ms\n", screen.c_str(), Ms(shown.at - StartedAt(child)));
         if (released) {
             figures.clicks.Add(Ms(shown.at - released->second));
             if (!options.quiet)
@@ -528,7 +454,7 @@ void DriveOnce(Observer& observer, const Options& options, const std::vector<std
         }
         if (options.stopAfter.contains(screen)) {
             observer.Close(shown.client);  // as the window manager's close box would
-            if (!std::holds_alternative<Ended>(observer.Next(child, Now() + 10'000'000'000))) child.Kill();
+            if (!std::holds_alternative<Ended>(observer.Next(child, Now() + 10'000'000'000))) child.Signal(SIGKILL);
             break;
         }
         if (screen == "floor" && options.clickFloor) {
@@ -537,9 +463,9 @@ void DriveOnce(Observer& observer, const Options& options, const std::vector<std
         } else if (const vanishio::ControlDef* button = ButtonOf(screen)) {
             if (options.idle > 0) {
                 SleepFor(options.settle);
-                const auto before = SampleThreads(child.pid());
+                const auto before = SampleThreads(child.Pid());
                 SleepFor(options.idle);
-                figures.quiet = ReportIdle(screen, options.idle, before, SampleThreads(child.pid())) && figures.quiet;
+                figures.quiet = ReportIdle(screen, options.idle, before, SampleThreads(child.Pid())) && figures.quiet;
             }
             SleepFor(0.1);  // no one clicks the instant a window appears
             const int x = vanishio::TwipsToPixels(button->Left + button->Width / 2);
@@ -547,11 +473,11 @@ void DriveOnce(Observer& observer, const Options& options, const std::vector<std
             released = std::pair{screen, observer.Click(shown.client, x, y)};
         }
     }
-    const long peak = child.Reap();
+    const auto [exitStatus, peak] = Reap(child);
     figures.peaks.Add(static_cast<double>(peak) / 1024.0);
     if (!options.quiet)
         std::printf("%s: exit status %d, peak resident %.1f MiB\n",
-                    std::filesystem::path(program[0]).filename().c_str(), child.exitStatus(),
+                    std::filesystem::path(program[0]).filename().c_str(), exitStatus,
                     static_cast<double>(peak) / 1024.0);
     if (options.trace) {
         JoinTrace(tracePath, seen, figures.trace);
@@ -562,7 +488,7 @@ void DriveOnce(Observer& observer, const Options& options, const std::vector<std
 
 // The programs take turns, run by run, as in Startup.
 int Drive(const Options& options) {
-    Observer observer;
+    Watcher observer;
     std::vector<ProgramFigures> figures(options.programs.size());
     for (int run = 0; run < options.runs; ++run)
         for (std::size_t p = 0; p < options.programs.size(); ++p)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <strings.h>
 
+#include "platform/picture/Cairo.h"
+
 namespace vanishio {
 
 namespace {
@@ -16,8 +18,6 @@ namespace {
 using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 using FontOptions = std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)>;
 using FontFace = std::unique_ptr<cairo_font_face_t, decltype(&cairo_font_face_destroy)>;
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
 [[noreturn]] void FontFailure(const std::string& what) {
     std::fprintf(stderr, "vanishio: %s\n", what.c_str());
@@ -181,11 +181,8 @@ void TextFont::Draw(Bitmap& target, Rect clip, std::uint32_t rgb, std::string_vi
         pen += g.advance;
     }
     if (run.empty() || clip.width <= 0 || clip.height <= 0 || target.width <= 0 || target.height <= 0) return;
-    const Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels.data()),
-                                                              CAIRO_FORMAT_ARGB32, target.width, target.height,
-                                                              target.width * 4),
-                          cairo_surface_destroy);
-    const Context cr(cairo_create(surface.get()), cairo_destroy);
+    const CairoSurface surface = SurfaceOver(target);
+    const CairoContext cr(cairo_create(surface.get()));
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr.get(), clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr.get());

@@ -14,18 +14,26 @@ enum class SoundCue { CHIMES, RECYCLE, NOTIFY, CHORD };
 
 struct SoundCueDef {
     SoundCue cue;
+    std::string_view name;  // the cue's own name, as logs and timelines print it
     std::string_view path;
     std::string_view themeEvent;
 };
 
 inline constexpr std::array<SoundCueDef, 4> kSoundCues{{
-    {SoundCue::CHIMES, "c:\\WINDOWS\\MEDIA\\CHIMES.WAV", "complete"},
-    {SoundCue::RECYCLE, "c:\\WINDOWS\\MEDIA\\Recycle.WAV", "trash-empty"},
-    {SoundCue::NOTIFY, "c:\\WINDOWS\\MEDIA\\Notify.WAV", "message-new-instant"},
-    {SoundCue::CHORD, "c:\\WINDOWS\\MEDIA\\CHORD.WAV", "dialog-warning"},
+    {SoundCue::CHIMES, "CHIMES", "c:\\WINDOWS\\MEDIA\\CHIMES.WAV", "complete"},
+    {SoundCue::RECYCLE, "RECYCLE", "c:\\WINDOWS\\MEDIA\\Recycle.WAV", "trash-empty"},
+    {SoundCue::NOTIFY, "NOTIFY", "c:\\WINDOWS\\MEDIA\\Notify.WAV", "message-new-instant"},
+    {SoundCue::CHORD, "CHORD", "c:\\WINDOWS\\MEDIA\\CHORD.WAV", "dialog-warning"},
 }};
 
 constexpr const SoundCueDef& CueDef(SoundCue cue) { return kSoundCues[static_cast<std::size_t>(cue)]; }
+
+// The cue a player was asked for by its path; none for a path of no cue.
+constexpr const SoundCueDef* CueOfPath(std::string_view path) {
+    for (const SoundCueDef& def : kSoundCues)
+        if (def.path == path) return &def;
+    return nullptr;
+}
 
 static_assert([] {
     for (std::size_t i = 0; i < kSoundCues.size(); ++i)

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/SystemColours.h"
+#include "platform/picture/Cairo.h"
 #include "platform/offscreen/OffscreenDesktop.h"
 
 namespace vanishio::storyboard {
@@ -33,25 +34,10 @@ constexpr std::uint32_t kPaper = 0xF4F4F0;
 constexpr std::uint32_t kInk = 0x202020;
 constexpr std::uint32_t kCueInk = 0xB03020;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct CairoDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
-
-// A cairo surface drawing straight into a Bitmap's pixels.
-SurfacePtr SurfaceOver(Bitmap& bitmap) {
-    return SurfacePtr(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
-                                                          CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height,
-                                                          bitmap.width * 4));
-}
 
 // A copy of a Bitmap as a surface to draw from.
-SurfacePtr SurfaceFrom(const Bitmap& bitmap) {
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height));
+CairoSurface SurfaceFrom(const Bitmap& bitmap) {
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height));
     cairo_surface_flush(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
@@ -102,7 +88,7 @@ void RaisedEdge(cairo_t* cr, double x, double y, double w, double h, const Syste
 void TitleIcon(cairo_t* cr, const std::vector<Bitmap>& icons, double x, double y) {
     const auto nearest = std::ranges::min_element(icons, {}, [](const Bitmap& b) { return std::abs(b.width - 16); });
     if (nearest == icons.end() || nearest->width == 0 || nearest->height == 0) return;
-    SurfacePtr icon = SurfaceFrom(*nearest);
+    CairoSurface icon = SurfaceFrom(*nearest);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, 16.0 / nearest->width, 16.0 / nearest->height);
@@ -152,7 +138,7 @@ void FramedWindow(cairo_t* cr, const Shot& shot, double x, double y, const Syste
         break;
     }
     if (shot.image.width > 0 && shot.image.height > 0) {
-        SurfacePtr image = SurfaceFrom(shot.image);
+        CairoSurface image = SurfaceFrom(shot.image);
         cairo_set_source_surface(cr, image.get(), x + f.left, y + f.top);
         cairo_paint(cr);
     }
@@ -263,8 +249,8 @@ Bitmap DrawSheet(const Story& run, const std::string& title) {
     const int timelineTop = shotsTop + shotsHeight + kGap;
     Bitmap sheet(kSheetWidth, timelineTop + kTimelineHeight + kMargin, OpaquePixel(kPaper));
 
-    SurfacePtr surface = SurfaceOver(sheet);
-    CairoPtr cr(cairo_create(surface.get()));
+    CairoSurface surface = SurfaceOver(sheet);
+    CairoContext cr(cairo_create(surface.get()));
     const SystemColours colours = SystemColours::Standard();
 
     Text(cr.get(), kMargin, kMargin + 18, title, kInk, 18, true);
@@ -282,14 +268,6 @@ Bitmap DrawSheet(const Story& run, const std::string& title) {
     Timeline(cr.get(), run, timelineTop);
     cairo_surface_flush(surface.get());
     return sheet;
-}
-
-std::optional<Error> WritePng(const Bitmap& sheet, const std::string& path) {
-    Bitmap copy = sheet;
-    SurfacePtr surface = SurfaceOver(copy);
-    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) return Error{path + ": " + cairo_status_to_string(status)};
-    return std::nullopt;
 }
 
 }  // namespace vanishio::storyboard

@@ -13,7 +13,4 @@ namespace vanishio::storyboard {
 
 Bitmap DrawSheet(const Story& run, const std::string& title);
 
-// Writes `sheet` as a PNG file; the error says why not.
-std::optional<Error> WritePng(const Bitmap& sheet, const std::string& path);
-
 }  // namespace vanishio::storyboard

@@ -32,22 +32,12 @@ public:
     RecordingSound(const Desktop& desktop, std::vector<Beat>& beats) : desktop_(desktop), beats_(beats) {}
 
     void Play(const SoundRequest& sound) override {
-        std::string name(sound.windowsPath);
-        for (const screens::SoundCueDef& def : screens::kSoundCues)
-            if (def.path == sound.windowsPath) name = CueName(def.cue);
-        beats_.push_back({Since(OffscreenDesktop::kStart, desktop_.Now()), Beat::Kind::Cue, std::move(name)});
+        const screens::SoundCueDef* cue = screens::CueOfPath(sound.windowsPath);
+        beats_.push_back({Since(OffscreenDesktop::kStart, desktop_.Now()), Beat::Kind::Cue,
+                          std::string(cue ? cue->name : sound.windowsPath)});
     }
 
 private:
-    static std::string CueName(screens::SoundCue cue) {
-        switch (cue) {
-        case screens::SoundCue::CHIMES: return "CHIMES";
-        case screens::SoundCue::RECYCLE: return "RECYCLE";
-        case screens::SoundCue::NOTIFY: return "NOTIFY";
-        case screens::SoundCue::CHORD: return "CHORD";
-        }
-        return "?";
-    }
     const Desktop& desktop_;
     std::vector<Beat>& beats_;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture/PngWriter.h"
 #include "storyboard/Sheet.h"
 #include "storyboard/Storyboard.h"
 

@@ -2,32 +2,16 @@
 // <folder>/<name>.png (default docs/screens). Every screen is loaded on its
 // own on the off-screen desktop with no handlers bound, so nothing moves on.
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/offscreen/OffscreenDesktop.h"
+#include "platform/picture/PngWriter.h"
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
 
-namespace {
-
 using namespace vanishio;
-
-bool WritePng(const Bitmap& image, const std::filesystem::path& file) {
-    std::vector<std::uint32_t> pixels = image.pixels;
-    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
-                                            image.width, image.height, image.width * 4),
-        cairo_surface_destroy);
-    return cairo_surface_write_to_png(surface.get(), file.c_str()) == CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "docs/screens";
@@ -46,8 +30,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::filesystem::path file = folder / (std::string(def->name) + ".png");
-        if (!WritePng(*image, file)) {
-            std::fprintf(stderr, "%s: could not be written\n", file.c_str());
+        if (const auto error = WritePng(*image, file.string())) {
+            std::fprintf(stderr, "%s\n", error->message.c_str());
             ++failures;
         }
     }

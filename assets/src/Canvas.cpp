@@ -25,9 +25,7 @@ Bitmap Canvas::Pixels() const {
 
 void Canvas::Blit(const Bitmap& picture, double x, double y, int scale) const {
     Bitmap copy = picture;
-    std::unique_ptr<cairo_surface_t, SurfaceFree> source(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(copy.pixels.data()), CAIRO_FORMAT_ARGB32, copy.width, copy.height,
-        copy.width * 4));
+    const CairoSurface source = SurfaceOver(copy);
     cairo_save(cr());
     cairo_translate(cr(), x, y);
     cairo_scale(cr(), scale, scale);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Bitmap.h"
+#include "platform/picture/Cairo.h"
 
 namespace vanishio::artwork {
 
@@ -23,11 +24,9 @@ public:
     void Blit(const Bitmap& picture, double x, double y, int scale = 1) const;
 
 private:
-    struct SurfaceFree { void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); } };
-    struct ContextFree { void operator()(cairo_t* c) const { cairo_destroy(c); } };
     int width_, height_;
-    std::unique_ptr<cairo_surface_t, SurfaceFree> surface_;
-    std::unique_ptr<cairo_t, ContextFree> cr_;
+    CairoSurface surface_;
+    CairoContext cr_;
 };
 
 void Rgb(cairo_t* cr, unsigned rgb);

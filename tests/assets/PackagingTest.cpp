@@ -9,10 +9,10 @@
 
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "assets/Assets.h"
+#include "platform/picture/Cairo.h"
 #include "runtime/Pictures.h"
 
 namespace vanishio {
@@ -32,11 +32,9 @@ TEST(Packaging, TheDesktopEntryNamesTheProgramAndItsIcon) {
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 }
 
-using Png = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Png = CairoSurface;
 
-Png ReadPng(const std::string& path) {
-    return Png(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy);
-}
+Png ReadPng(const std::string& path) { return Png(cairo_image_surface_create_from_png(path.c_str())); }
 
 std::uint32_t PixelAt(cairo_surface_t* png, int x, int y) {
     std::uint32_t pixel;

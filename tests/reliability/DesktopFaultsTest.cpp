@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +26,12 @@
 #include <thread>
 #include <vector>
 
-#include "Observer.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Observer.h"
+#include "tests/support/PrivateXServer.h"
 #include "StalledSound.h"
 #include "screens/ScreenTable.h"
 
-extern char** environ;
 
 namespace vanishio::testing {
 
@@ -64,93 +63,15 @@ bool Installed(const char* tool) {
     return std::system(command.c_str()) == 0;
 }
 
-// A child process whose output on one descriptor is read back through a
-// pipe; the rest of its output goes nowhere. Killed if it outlives this.
-class Process {
-public:
-    Process(const std::vector<std::string>& argv, const std::vector<std::string>& setEnv, int piped) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry(*e), name = entry.substr(0, entry.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& s : setEnv) replaced |= s.starts_with(name);
-            if (!replaced) env.push_back(entry);
-        }
-        env.insert(env.end(), setEnv.begin(), setEnv.end());
-        std::vector<char*> args, envp;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        args.push_back(nullptr);
-        envp.push_back(nullptr);
-
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], piped);
-        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Process() {
-        if (Running()) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-    bool Running() {
-        if (pid_ <= 0 || status_) return false;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-        return !status_;
-    }
-    // The wait status, if it ends within `timeout`.
-    std::optional<int> WaitFor(std::chrono::milliseconds timeout) {
-        const auto until = SteadyClock::now() + timeout;
-        while (Running() && SteadyClock::now() < until) std::this_thread::sleep_for(1ms);
-        return status_;
-    }
-    void Signal(int signal) const { ::kill(pid_, signal); }
-    std::string Line() const {
-        std::string line;
-        for (char c; ::read(out_, &c, 1) == 1 && c != '\n';) line += c;
-        return line;
-    }
-    // Everything written, once the process has ended.
-    std::string All() const {
-        std::string text;
-        char buffer[256];
-        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-        return text;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::optional<int> status_;
-};
-
-bool ExitedWith(std::optional<int> status, int code) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code; }
-
 // A private X server, 1024x768, with or without a window manager.
 class PrivateDesktop {
 public:
-    explicit PrivateDesktop(std::vector<std::string> windowManager = {})
-        : xvfb_({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, STDOUT_FILENO) {
-        const std::string number = xvfb_.Line();
-        if (number.empty()) return;
-        name_ = ":" + number;
+    explicit PrivateDesktop(std::vector<std::string> windowManager = {}) {
+        if (!server_.Ready()) return;
+        name_ = server_.Name();
         observer_ = Observer::Open(name_.c_str());
         if (!windowManager.empty()) {
-            wm_.emplace(windowManager, std::vector<std::string>{"DISPLAY=" + name_}, STDERR_FILENO);
+            wm_.emplace(ChildSpec{.argv = windowManager, .set = {"DISPLAY=" + name_}, .piped = STDERR_FILENO, .quiet = true});
             if (!Eventually([&] { return WindowManagerHolds(name_); }, [] { std::this_thread::sleep_for(10ms); }))
                 observer_.reset();
         }
@@ -167,13 +88,13 @@ public:
     // The X server goes away; the observer's connection first.
     void Kill(int signal) {
         observer_.reset();
-        xvfb_.Signal(signal);
-        xvfb_.WaitFor(kPatience);
+        server_.Kill(signal);
     }
 
-    std::unique_ptr<Process> Start(std::vector<std::string> env = {}) {
+    std::unique_ptr<ChildProcess> Start(std::vector<std::string> env = {}) {
         env.push_back("DISPLAY=" + name_);
-        return std::make_unique<Process>(std::vector<std::string>{VANISHIO_PROGRAM}, env, STDERR_FILENO);
+        return std::make_unique<ChildProcess>(
+            ChildSpec{.argv = {VANISHIO_PROGRAM}, .set = env, .piped = STDERR_FILENO, .quiet = true});
     }
 
     // The window titled `title`, once it is up, or 0.
@@ -195,8 +116,8 @@ public:
     }
 
 private:
-    Process xvfb_;
-    std::optional<Process> wm_;
+    PrivateXServer server_;
+    std::optional<ChildProcess> wm_;
     std::string name_;
     std::unique_ptr<Observer> observer_;
 };
@@ -329,12 +250,12 @@ TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramWithOneLine) {
         }
         const auto start = SteadyClock::now();
         desktop.Kill(c.signal);
-        const auto status = program->WaitFor(kPatience);
+        const auto status = program->Wait(kPatience);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
         std::printf("X server gone %s: the program ended after %lld ms\n", c.when, static_cast<long long>(took.count()));
         ASSERT_TRUE(status) << "still running long after the X server went";
         EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status) ? "killed by a signal" : "another status");
-        EXPECT_EQ(program->All(), "vanishio: lost the connection to the X display\n");
+        EXPECT_EQ(program->ReadAll(), "vanishio: lost the connection to the X display\n");
     }
 }
 
@@ -352,12 +273,12 @@ TEST_F(DesktopFaults, ClosingTheWindowEndsTheProgramEvenWithTheSoundSystemStuck)
     ASSERT_NE(begin, 0u);
     const auto start = SteadyClock::now();
     desktop.Look().RequestClose(begin);
-    const auto status = program->WaitFor(kPatience);
+    const auto status = program->Wait(kPatience);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
     std::printf("closed with the sound stuck: the program ended after %lld ms\n", static_cast<long long>(took.count()));
     ASSERT_TRUE(status) << "the program hangs after its last window closed";
     EXPECT_TRUE(ExitedWith(status, 0));
-    EXPECT_EQ(program->All(), "");
+    EXPECT_EQ(program->ReadAll(), "");
 }
 
 TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {

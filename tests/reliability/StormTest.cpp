@@ -51,15 +51,7 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     return value && *value ? std::strtoull(value, nullptr, 0) : fallback;
 }
 
-const char* CueName(SoundCue cue) {
-    switch (cue) {
-    case SoundCue::CHIMES: return "CHIMES";
-    case SoundCue::RECYCLE: return "RECYCLE";
-    case SoundCue::NOTIFY: return "NOTIFY";
-    case SoundCue::CHORD: return "CHORD";
-    }
-    return "?";
-}
+std::string CueName(SoundCue cue) { return std::string(CueDef(cue).name); }
 
 const ScreenDef& DefOf(std::string_view name) {
     for (const ScreenDef* def : kScreenTable)
@@ -87,11 +79,9 @@ public:
     void Watch(const ScreenManager& manager) { manager_ = &manager; }
 
     void Play(const SoundRequest& sound) override {
-        SoundCue cue{};
-        bool known = false;
-        for (const SoundCueDef& def : kSoundCues)
-            if (def.path == sound.windowsPath) cue = def.cue, known = true;
-        if (!known) throw std::logic_error("a cue that is not one of the four");
+        const SoundCueDef* def = CueOfPath(sound.windowsPath);
+        if (!def) throw std::logic_error("a cue that is not one of the four");
+        const SoundCue cue = def->cue;
         played.push_back({cue, desktop_.Now(), desktop_.Log().size(),
                           manager_ ? manager_->LoadedScreens() : std::vector<std::string_view>{}});
         if (std::uniform_int_distribution(0, 9)(rng_) < 3) {
@@ -218,7 +208,7 @@ private:
         std::size_t cue = cueCursor_;
         for (std::size_t i = logCursor_; i <= log.size(); ++i) {
             for (; cue < played.size() && played[cue].beforeLogEntry <= i; ++cue)
-                ops.push_back(std::string("cue ") + CueName(played[cue].cue));
+                ops.push_back("cue " + CueName(played[cue].cue));
             if (i == log.size()) break;
             const auto& e = log[i];
             const std::string who = visit_ && e.window == visit_->window ? "old" : "new";
@@ -253,7 +243,7 @@ private:
     // No move: at most a RECYCLE of a screen that ticks one, on time.
     void Stay(const std::vector<std::string>& ops, const std::vector<NewCue>& cues) {
         for (const NewCue& c : cues) {
-            if (c.played.cue != SoundCue::RECYCLE) Fail(std::string(CueName(c.played.cue)) + " without a move");
+            if (c.played.cue != SoundCue::RECYCLE) Fail(CueName(c.played.cue) + " without a move");
             if (c.played.loaded != std::vector<std::string_view>{visit_->screen})
                 Fail("RECYCLE played while another screen was loaded");
             const int most = visit_->screen == "frmShuffle" ? 2 : visit_->screen == "frmDelete1" ? 3 : 0;
@@ -292,7 +282,7 @@ private:
         if (ops != expected) Fail("moving to " + std::string(screen) + " did " + Join(ops) + ", not " + Join(expected));
         for (const NewCue& c : cues)
             if (c.played.cue != SoundCue::CHIMES && c.played.loaded.back() != screen)
-                Fail(std::string(CueName(c.played.cue)) + " played before its screen was loaded");
+                Fail(CueName(c.played.cue) + " played before its screen was loaded");
 
         const auto& created = desktop_.Log()[newCreate_];
         if (created.window != window) Fail("the window created is not the loaded screen's");

@@ -30,13 +30,8 @@ struct RecordingSound final : SoundPlayer {
 
     explicit RecordingSound(const OffscreenDesktop& d) : desktop(d) {}
     void Play(const SoundRequest& sound) override {
-        std::string name = "?";
-        for (const SoundCueDef& def : kSoundCues)
-            if (def.path == sound.windowsPath) name = def.cue == SoundCue::CHIMES    ? "CHIMES"
-                                                      : def.cue == SoundCue::RECYCLE ? "RECYCLE"
-                                                      : def.cue == SoundCue::NOTIFY  ? "NOTIFY"
-                                                                                     : "CHORD";
-        played.push_back({desktop.Log().size(), desktop.Now(), name});
+        const SoundCueDef* def = CueOfPath(sound.windowsPath);
+        played.push_back({desktop.Log().size(), desktop.Now(), def ? std::string(def->name) : "?"});
     }
 };
 

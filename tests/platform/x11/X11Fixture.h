@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Observer.h"
+#include "tests/support/Observer.h"
 #include "platform/x11/X11Desktop.h"
 
 namespace vanishio::testing {

@@ -65,9 +65,11 @@ public:
     unsigned long Cover(int rootX, int rootY, int width, int height);
     void Uncover(unsigned long window);
 
-    // What a window manager does: announce a frame, ping a client.
+    // What a window manager does: announce a frame, ping a client, ask it
+    // to close its window (the close box).
     void SetFrameExtents(unsigned long window, x11::FrameExtents frame);
     void Ping(unsigned long window, long stamp);
+    void DeleteWindow(unsigned long window);
     bool PingAnswered(unsigned long window, long stamp);  // seen on the root since Ping
 
     void SetRootResources(const std::string& text);  // RESOURCE_MANAGER; empty deletes it
@@ -77,6 +79,7 @@ public:
 
 private:
     explicit Observer(std::unique_ptr<Impl> impl);
+    void Protocol(unsigned long window, const char* protocol, long stamp);  // a WM_PROTOCOLS message
     std::unique_ptr<Impl> impl_;
 };
 

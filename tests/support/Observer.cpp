@@ -1,4 +1,4 @@
-#include "Observer.h"
+#include "tests/support/Observer.h"
 
 #include "platform/x11/Monitors.h"
 
@@ -226,19 +226,25 @@ void Observer::SetFrameExtents(unsigned long window, x11::FrameExtents frame) {
     XSync(impl_->display, False);
 }
 
-void Observer::Ping(unsigned long window, long stamp) {
-    XSelectInput(impl_->display, impl_->root(), SubstructureNotifyMask);
+void Observer::Protocol(unsigned long window, const char* protocol, long stamp) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = impl_->atom("WM_PROTOCOLS");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(impl_->atom("_NET_WM_PING"));
+    event.xclient.data.l[0] = static_cast<long>(impl_->atom(protocol));
     event.xclient.data.l[1] = stamp;
     event.xclient.data.l[2] = static_cast<long>(window);
     XSendEvent(impl_->display, window, False, NoEventMask, &event);
     XSync(impl_->display, False);
 }
+
+void Observer::Ping(unsigned long window, long stamp) {
+    XSelectInput(impl_->display, impl_->root(), SubstructureNotifyMask);
+    Protocol(window, "_NET_WM_PING", stamp);
+}
+
+void Observer::DeleteWindow(unsigned long window) { Protocol(window, "WM_DELETE_WINDOW", CurrentTime); }
 
 bool Observer::PingAnswered(unsigned long window, long stamp) {
     XEvent event;

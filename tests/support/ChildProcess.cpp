@@ -1,0 +1,104 @@
+#include "tests/support/ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+extern char** environ;
+
+namespace vanishio::testing {
+
+ChildProcess::ChildProcess(const ChildSpec& spec) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::ranges::find(spec.unset, name) == spec.unset.end() &&
+            std::ranges::none_of(spec.set, [&](const std::string& s) { return s.starts_with(name + "="); }))
+            env.push_back(entry);
+    }
+    env.insert(env.end(), spec.set.begin(), spec.set.end());
+    std::vector<char*> args, envp;
+    for (const std::string& a : spec.argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int fds[2] = {-1, -1};
+    if (spec.piped >= 0 && ::pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int out : {STDOUT_FILENO, STDERR_FILENO})
+        if (spec.quiet && out != spec.piped) posix_spawn_file_actions_addopen(&actions, out, "/dev/null", O_WRONLY, 0);
+    if (spec.piped >= 0) posix_spawn_file_actions_adddup2(&actions, fds[1], spec.piped);
+    startedAt_ = std::chrono::steady_clock::now();
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (spec.piped >= 0) {
+        ::close(fds[1]);
+        readEnd_ = fds[0];
+    }
+    if (pid_ > 0) pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+}
+
+ChildProcess::~ChildProcess() {
+    if (Running()) {
+        ::kill(pid_, SIGKILL);
+        Reap();
+    }
+    if (pidfd_ >= 0) ::close(pidfd_);
+    if (readEnd_ >= 0) ::close(readEnd_);
+}
+
+bool ChildProcess::Running() {
+    if (pid_ <= 0 || status_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return !status_;
+}
+
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return status_;
+}
+
+int ChildProcess::Reap(rusage* usage) {
+    if (!status_ && pid_ > 0) {
+        int status = 0;
+        rusage used{};
+        ::wait4(pid_, &status, 0, &used);
+        status_ = status;
+        if (usage) *usage = used;
+    }
+    return status_.value_or(-1);
+}
+
+void ChildProcess::Signal(int signal) const {
+    if (pid_ > 0) ::kill(pid_, signal);
+}
+
+std::string ChildProcess::ReadLine() const {
+    std::string line;
+    for (char c; ::read(readEnd_, &c, 1) == 1 && c != '\n';) line += c;
+    return line;
+}
+
+std::string ChildProcess::ReadAll() const {
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(readEnd_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+bool ExitedWith(std::optional<int> status, int code) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+}  // namespace vanishio::testing

@@ -1,0 +1,62 @@
+#pragma once
+// A program started for a test or a measurement, with its environment
+// changed as asked and one of its output descriptors read back through a
+// pipe (the others go where they went, or nowhere). Killed and reaped if it
+// is still running when this goes.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vanishio::testing {
+
+struct ChildSpec {
+    std::vector<std::string> argv;  // argv[0] is looked up on PATH
+    std::vector<std::string> unset;  // environment variables it does not get
+    std::vector<std::string> set;    // NAME=value, in place of any NAME it would get
+    int piped = -1;                  // this descriptor of its own is read back; -1: none
+    bool quiet = false;              // its standard output and error, unless piped, go nowhere
+};
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const ChildSpec& spec);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+    // Readable once it has ended: for poll beside other descriptors.
+    int PidFd() const { return pidfd_; }
+    // Taken just before it was started.
+    std::chrono::steady_clock::time_point StartedAt() const { return startedAt_; }
+
+    bool Running();
+    // Its wait status once it has ended, waiting at most `timeout`.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    // Waits for it to end, however long; its wait status and, if asked, what it used.
+    int Reap(rusage* usage = nullptr);
+    void Signal(int signal) const;
+
+    // From the piped descriptor: one line (without its newline), or
+    // everything up to its end.
+    std::string ReadLine() const;
+    std::string ReadAll() const;
+
+private:
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int readEnd_ = -1;
+    std::chrono::steady_clock::time_point startedAt_;
+    std::optional<int> status_;
+};
+
+// Whether a wait status is a normal exit with `code`.
+bool ExitedWith(std::optional<int> status, int code);
+
+}  // namespace vanishio::testing
