@@ -34,7 +34,6 @@ public:
     TextFont& operator=(const TextFont&) = delete;
 
     int Width(std::string_view text) const override;
-    int Ascent() const { return ascent_; }
     int LineHeight() const override { return lineHeight_; }
     const std::string& Family() const { return family_; }  // the face actually used
     bool Emboldened() const { return emboldened_; }

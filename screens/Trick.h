@@ -16,7 +16,7 @@ public:
 
     // Runs the whole program from the splash screen; the exit status.
     // The sound system is opened once the splash is up: opened with the
-    // first cue, it held up the screen that cue goes with by several ms.
+    // first cue, it would hold up the screen that cue goes with.
     int Run();
     // Shows the start screen, for a run driven step by step.
     void Start();

@@ -82,7 +82,6 @@ public:
         log_.clear();
         log_.shrink_to_fit();
     }
-    std::size_t PendingInput() const { return input_.size(); }
 
 private:
     TimePoint now_ = kStart;

@@ -148,8 +148,8 @@ std::vector<std::uint8_t> WriteJpeg(const Bitmap& picture, const JpegOptions& op
     if (!options.subsampleChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     // Progressive in four scans: the DC of all three components, then each
     // component's whole AC band. libjpeg's standard script adds successive
-    // approximation (ten scans), which ends in the same picture but takes
-    // twice as long to decode: 1.4 ms against 0.8 for the splash.
+    // approximation (ten scans), which ends in the same picture but is much
+    // slower to decode (docs/performance.md).
     static const jpeg_scan_info kScans[] = {
         {3, {0, 1, 2, 0}, 0, 0, 0, 0},
         {1, {0}, 1, 63, 0, 0},

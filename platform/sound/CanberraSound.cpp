@@ -9,9 +9,9 @@
 // a cue that cannot sound says nothing.
 //
 // libcanberra is not linked but opened (dlopen) on the sound thread when it
-// starts: loading it and what it brings along (vorbis, ogg, tdb, ltdl, ALSA)
-// at exec added about 2 ms to the time before the splash is on the screen,
-// which plays no sound. A machine without it is silent.
+// starts: loaded at exec, it and what it brings along (vorbis, ogg, tdb,
+// ltdl, ALSA) would delay the splash, which plays no sound
+// (docs/performance.md has the figure). A machine without it is silent.
 
 #include "platform/sound/CanberraSound.h"
 
