@@ -107,9 +107,14 @@ public:
     // `picture` with its top-left corner at x, y, over what is there.
     void Picture(const Bitmap& picture, int x, int y) {
         const Rect area = Intersect({x, y, picture.width, picture.height}, clip_);
-        for (int row = area.y; row < area.bottom(); ++row)
-            for (int column = area.x; column < area.right(); ++column)
-                out_.at(column, row) = Over(picture.at(column - x, row - y), out_.at(column, row));
+        for (int row = area.y; row < area.bottom(); ++row) {
+            const auto from = picture.pixels.begin() + static_cast<std::ptrdiff_t>(row - y) * picture.width + (area.x - x);
+            const auto to = out_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * out_.width + area.x;
+            if (std::all_of(from, from + area.width, [](std::uint32_t p) { return p >> 24 == 0xFF; }))
+                std::copy(from, from + area.width, to);
+            else
+                std::transform(from, from + area.width, to, to, Over);
+        }
     }
     void Text(const TextFace& face, ColourRef colour, std::string_view text, int x, int y) {
         face.Draw(out_, clip_, Resolve(colour), text, x, y);
