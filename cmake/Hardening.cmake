@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening a distribution builds with, for the Release and RelWithDebInfo
 # builds: fortified libc calls, stack protector, read-only relocations bound
 # at start, position-independent executables. Each is left out where the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # VANISHIO_STATIC_ARCHIVES: what `pkg-config --static` says cairo, fontconfig,
 # FreeType and libjpeg need, each library as its static archive, but for
 # Xlib, xcb and the C library's own, which stay shared. A missing archive
