@@ -55,11 +55,18 @@ TEST_P(MessageBoxTest, IsCentredWrappedAndReturnsOnceDismissed) {
         const unsigned long box = AwaitBox(*me, managed);
         if (!box) return;
         seen = true;
-        const Geometry g = me->ClientGeometry(box);
-        const auto f = me->FrameExtents(box).value_or(x11::FrameExtents{});
-        const x11::Point want = x11::CentredOrigin(me->PrimaryMonitor(), g.width, g.height, f);
-        centred = std::abs(g.x - f.left - want.x) <= 1 && std::abs(g.y - f.top - want.y) <= 1 && g.width <= 400 &&
-                  g.height > 60;  // wrapped onto several lines
+        // Placed for the frame it was promised, it moves once if the window
+        // manager's differs.
+        Geometry g;
+        centred = Eventually(
+            [&] {
+                g = me->ClientGeometry(box);
+                const auto f = me->FrameExtents(box).value_or(x11::FrameExtents{});
+                const x11::Point want = x11::CentredOrigin(me->PrimaryMonitor(), g.width, g.height, f);
+                return std::abs(g.x - f.left - want.x) <= 1 && std::abs(g.y - f.top - want.y) <= 1;
+            },
+            nullptr);
+        centred = centred && g.width <= 400 && g.height > 60;  // wrapped onto several lines
         switch (how) {
         case Dismiss::Enter: me->TapKey("Return"); break;
         case Dismiss::Space: me->TapKey("space"); break;
