@@ -1,6 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -65,7 +67,19 @@ bool ChildProcess::Running() {
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
-    while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (Running() && std::chrono::steady_clock::now() < until) {
+        if (readEnd_ < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        pollfd fd{readEnd_, POLLIN, 0};
+        if (::poll(&fd, 1, 1) > 0 && (fd.revents & (POLLIN | POLLHUP))) {
+            char buffer[4096];
+            const ssize_t n = ::read(readEnd_, buffer, sizeof buffer);
+            if (n > 0) kept_.append(buffer, static_cast<std::size_t>(n));
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the other end is closed
+        }
+    }
     return status_;
 }
 
@@ -84,14 +98,20 @@ void ChildProcess::Signal(int signal) const {
     if (pid_ > 0) ::kill(pid_, signal);
 }
 
-std::string ChildProcess::ReadLine() const {
+std::string ChildProcess::ReadLine() {
     std::string line;
+    if (const auto end = kept_.find('\n'); end != std::string::npos) {
+        line = kept_.substr(0, end);
+        kept_.erase(0, end + 1);
+        return line;
+    }
+    line = std::exchange(kept_, {});
     for (char c; ::read(readEnd_, &c, 1) == 1 && c != '\n';) line += c;
     return line;
 }
 
-std::string ChildProcess::ReadAll() const {
-    std::string text;
+std::string ChildProcess::ReadAll() {
+    std::string text = std::exchange(kept_, {});
     char buffer[512];
     for (ssize_t n; (n = ::read(readEnd_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
     return text;

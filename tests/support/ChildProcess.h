@@ -37,7 +37,9 @@ public:
     std::chrono::steady_clock::time_point StartedAt() const { return startedAt_; }
 
     bool Running();
-    // Its wait status once it has ended, waiting at most `timeout`.
+    // Its wait status once it has ended, waiting at most `timeout`. What it
+    // writes to the piped descriptor meanwhile is kept, so that a child with
+    // much to say is not held up on a full pipe.
     std::optional<int> Wait(std::chrono::milliseconds timeout);
     // Waits for it to end, however long; its wait status and, if asked, what it used.
     int Reap(rusage* usage = nullptr);
@@ -45,8 +47,8 @@ public:
 
     // From the piped descriptor: one line (without its newline), or
     // everything up to its end.
-    std::string ReadLine() const;
-    std::string ReadAll() const;
+    std::string ReadLine();
+    std::string ReadAll();
 
 private:
     pid_t pid_ = -1;
@@ -54,6 +56,7 @@ private:
     int readEnd_ = -1;
     std::chrono::steady_clock::time_point startedAt_;
     std::optional<int> status_;
+    std::string kept_;  // read from the pipe while waiting
 };
 
 // Whether a wait status is a normal exit with `code`.
