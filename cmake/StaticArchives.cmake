@@ -38,6 +38,7 @@ foreach(flag IN LISTS static_flags)
   endif()
 endforeach()
 if(missing)
+  list(REMOVE_DUPLICATES missing)
   list(JOIN missing ", " missing)
   message(FATAL_ERROR "VANISHIO_STATIC_LIBS: no static archive for ${missing} "
                       "(install the -dev packages that ship them, or build with -DVANISHIO_STATIC_LIBS=OFF)")
