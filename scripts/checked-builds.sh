@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The checked builds: everything built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan) and every test run there on a
-# private display, one whole run of the trick on the virtual clock under the
-# sanitizers and once more under valgrind memcheck (build-valgrind, an
-# ordinary build), then the bounded fuzz runs. Any report fails the script.
+# private display (among them the real program closed while a cue plays
+# into a private PulseAudio server), one whole run of the trick on the
+# virtual clock under the sanitizers and once more under valgrind memcheck
+# (build-valgrind, an ordinary build), then the bounded fuzz runs. Any report
+# fails the script.
 #
 #   scripts/checked-builds.sh                    # as CI runs it
 #   VANISHIO_FUZZ_SECONDS=600 VANISHIO_STORM_EVENTS=1000000 scripts/checked-builds.sh

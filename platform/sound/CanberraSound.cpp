@@ -12,11 +12,20 @@
 // starts: loaded at exec, it and what it brings along (vorbis, ogg, tdb,
 // ltdl, ALSA) would delay the splash, which plays no sound
 // (docs/performance.md has the figure). A machine without it is silent.
+//
+// libcanberra loads its driver (libcanberra-alsa.so, libcanberra-pulse.so)
+// as a module of its own and unloads it when the context is destroyed. The
+// ALSA driver plays each sound on a detached thread, which is still running
+// the module's last instructions after the context has let go of it; once
+// the module is unmapped under that thread, the program dies. Every driver
+// module is therefore kept loaded to the end of the process, as soon as it
+// is loaded.
 
 #include "platform/sound/CanberraSound.h"
 
 #include <canberra.h>
 #include <dlfcn.h>
+#include <link.h>
 #ifdef VANISHIO_QUIET_ALSA
 #include <alsa/asoundlib.h>
 #endif
@@ -24,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sound/WindowsPath.h"
 
@@ -55,6 +65,24 @@ public:
 private:
     void* handle_;
 };
+
+// libcanberra's driver modules loaded now (".../libcanberra-0.30/libcanberra-alsa.so")
+// stay loaded to the end of the process.
+void KeepDriverModulesLoaded() {
+    std::vector<std::string> modules;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::filesystem::path path(info->dlpi_name ? info->dlpi_name : "");
+            if (path.filename().string().starts_with("libcanberra-") &&
+                path.parent_path().filename().string().starts_with("libcanberra-"))
+                static_cast<std::vector<std::string>*>(found)->push_back(path.string());
+            return 0;
+        },
+        &modules);
+    // Opening what is loaded already, with RTLD_NODELETE, makes it stay.
+    for (const std::string& module : modules)
+        if (void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) ::dlclose(handle);
+}
 
 // The part of libcanberra the program uses.
 struct Canberra {
@@ -101,20 +129,24 @@ public:
         canberra->changeProps(context.get(), CA_PROP_APPLICATION_NAME, "Vanishio", CA_PROP_APPLICATION_ID,
                               "vanishio", nullptr);
         canberra->open(context.get());
+        KeepDriverModulesLoaded();
         return std::make_unique<CanberraOutput>(std::move(canberra), std::move(context));
     }
 
     void Stop() override { canberra_->cancel(context_.get(), kCueId); }
 
+    // A play opens the driver itself where the open above failed.
     void PlayFile(const std::filesystem::path& file) override {
         canberra_->play(context_.get(), kCueId, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE, "event",
                         nullptr);
+        KeepDriverModulesLoaded();
     }
 
     void PlayThemeSound(std::string_view eventId) override {
         const std::string id(eventId);
         canberra_->play(context_.get(), kCueId, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_ROLE, "event",
                         nullptr);
+        KeepDriverModulesLoaded();
     }
 
 private:

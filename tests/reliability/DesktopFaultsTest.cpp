@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Observer.h"
+#include "tests/support/PrivateSoundServer.h"
 #include "tests/support/PrivateXServer.h"
 #include "StalledSound.h"
 #include "screens/ScreenTable.h"
@@ -221,7 +224,8 @@ struct StalledSound {
     }
     ~StalledSound() { fs::remove_all(root); }
     std::vector<std::string> Env() const {
-        return {"HOME=" + (root / "home").string(), "WINEPREFIX=" + (root / "wine").string()};
+        return {"HOME=" + (root / "home").string(), "WINEPREFIX=" + (root / "wine").string(),
+                "CANBERRA_DRIVER=alsa"};
     }
 };
 
@@ -313,6 +317,130 @@ TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
     EXPECT_NE(desktop.WindowTitled(kShuffle), 0u);
     EXPECT_TRUE(program->Running());
 }
+
+// A sound that really plays when the window is closed: a private PulseAudio
+// server with a null sink, CHIMES a real wave file, played through
+// libcanberra's ALSA driver alone (into ALSA's pulse plugin; the driver plays
+// each sound on a thread of its own) or its PulseAudio driver alone. Next
+// plays CHIMES as frmBegin comes up; the user closes frmBegin while it is
+// still sounding, so that the player goes away with a sound under way: one
+// that ends while the player waits for it (a 500 ms CHIMES), or one that
+// outlasts that wait (3000 ms). The program must end with status 0. What
+// went wrong here was a race, so each case runs several times, each run a
+// test of its own that ctest runs beside the others, and the program runs on
+// one processor, as on a busy or small machine: there a thread woken by
+// another takes its processor at once, which is when the race is lost.
+struct CloseAfterCueCase {
+    const char* driver;
+    int chimesMs;
+    int closeAfterMs;  // after frmBegin comes up
+    int run;
+};
+
+std::string NameOf(const CloseAfterCueCase& c) {
+    return std::string(c.driver) + "_chimes" + std::to_string(c.chimesMs) + "ms_close" +
+           std::to_string(c.closeAfterMs) + "ms_run" + std::to_string(c.run);
+}
+void PrintTo(const CloseAfterCueCase& c, std::ostream* out) { *out << NameOf(c); }
+
+std::vector<CloseAfterCueCase> CloseAfterCueCases() {
+    std::vector<CloseAfterCueCase> cases;
+    auto add = [&](const char* driver, int chimesMs, std::initializer_list<int> closesAfterMs, int runs) {
+        for (int run = 0; run < runs; ++run)
+            for (int closeAfterMs : closesAfterMs) cases.push_back({driver, chimesMs, closeAfterMs, run});
+    };
+    add("alsa", 500, {350, 400, 450}, 4);
+    add("alsa", 3000, {400}, 1);
+    add("pulse", 500, {400}, 2);
+    add("pulse", 3000, {400}, 1);
+    return cases;
+}
+
+// A home of its own, and a Wine prefix whose only cue file is CHIMES.
+struct ChimesOnly {
+    fs::path root = fs::temp_directory_path() / ("vanishio-chimes-" + std::to_string(::getpid()));
+    explicit ChimesOnly(const std::string& wave) {
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+        fs::create_directories(root / "wine/drive_c/windows/media");
+        std::ofstream(root / "wine/drive_c/windows/media/CHIMES.WAV", std::ios::binary) << wave;
+    }
+    ~ChimesOnly() { fs::remove_all(root); }
+};
+
+// Listens to the server's sink on a thread of its own for a tone.
+class ToneListener {
+public:
+    ToneListener(const PrivateSoundServer& server, double hertz)
+        : recording_(server), thread_([this, hertz](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  const auto samples = recording_.Read(kToneWindow);
+                  if (samples.empty()) return;
+                  if (ToneSounds(samples, hertz)) heard_ = true;
+              }
+          }) {}
+    bool Heard() const { return heard_; }
+
+private:
+    MonitorRecording recording_;
+    std::atomic<bool> heard_{false};
+    std::jthread thread_;
+};
+
+// What `start` starts runs on one processor: this thread is confined to one
+// while it runs (a child keeps its parent's processors).
+template <class Start>
+auto OnOneProcessor(int which, Start start) {
+    cpu_set_t all, one;
+    CPU_ZERO(&one);
+    const bool confined = ::sched_getaffinity(0, sizeof all, &all) == 0;
+    if (confined) {
+        std::vector<int> allowed;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+        CPU_SET(allowed[static_cast<std::size_t>(which) % allowed.size()], &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    auto started = start();
+    if (confined) ::sched_setaffinity(0, sizeof all, &all);
+    return started;
+}
+
+class CloseAfterCue : public DesktopFaults, public ::testing::WithParamInterface<CloseAfterCueCase> {};
+
+TEST_P(CloseAfterCue, EndsTheProgramWithStatusZero) {
+    const CloseAfterCueCase& c = GetParam();
+    if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
+    if (!CanberraDriverInstalled(c.driver)) GTEST_SKIP() << "libcanberra's " << c.driver << " driver is not installed";
+    const PrivateSoundServer server;
+    if (!server.Ready()) GTEST_SKIP() << server.Failure();
+    constexpr double kChimesHertz = 1000;
+    const ChimesOnly chimes(ToneWave(kChimesHertz, c.chimesMs / 1000.0));
+    std::vector<std::string> env = server.ClientEnv();
+    env.insert(env.end(), {"HOME=" + (chimes.root / "home").string(), "WINEPREFIX=" + (chimes.root / "wine").string(),
+                           "CANBERRA_DRIVER=" + std::string(c.driver)});
+
+    PrivateDesktop desktop({"openbox", "--sm-disable"});
+    ASSERT_TRUE(desktop.Ready());
+    const ToneListener listener(server, kChimesHertz);
+    const auto program = OnOneProcessor(::getpid(), [&] { return desktop.Start(env); });
+    const unsigned long welcome = desktop.WindowTitled(kWelcome);
+    ASSERT_NE(welcome, 0u);
+    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
+    desktop.Look().TapKey("Return");
+    const unsigned long begin = desktop.WindowTitled(kBegin);
+    ASSERT_NE(begin, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.closeAfterMs));  // the user's moment, not a bound
+    desktop.Look().RequestClose(begin);
+    const auto status = program->Wait(kPatience);
+    ASSERT_TRUE(status) << "the program hangs after its last window closed";
+    EXPECT_FALSE(WIFSIGNALED(*status)) << "killed by signal " << WTERMSIG(*status);
+    EXPECT_TRUE(ExitedWith(status, 0));
+    EXPECT_TRUE(listener.Heard()) << "CHIMES never sounded, so nothing was playing at the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CloseAfterCue, ::testing::ValuesIn(CloseAfterCueCases()),
+                         [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace
 }  // namespace vanishio::testing

@@ -55,6 +55,8 @@ struct SoundWorld {
         fs::remove_all(root);
         fs::create_directories(root / "home");
         ::setenv("HOME", (root / "home").c_str(), 1);
+        // The faults are ALSA's: a sound server the machine may have is left out.
+        ::setenv("CANBERRA_DRIVER", "alsa", 1);
     }
     ~SoundWorld() {
         std::error_code ec;

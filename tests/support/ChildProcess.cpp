@@ -117,6 +117,17 @@ std::string ChildProcess::ReadAll() {
     return text;
 }
 
+std::size_t ChildProcess::Read(char* into, std::size_t size) {
+    if (!kept_.empty()) {
+        const std::size_t n = std::min(size, kept_.size());
+        kept_.copy(into, n);
+        kept_.erase(0, n);
+        return n;
+    }
+    const ssize_t n = readEnd_ >= 0 ? ::read(readEnd_, into, size) : -1;
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
 bool ExitedWith(std::optional<int> status, int code) {
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }

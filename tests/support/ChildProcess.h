@@ -49,6 +49,8 @@ public:
     // everything up to its end.
     std::string ReadLine();
     std::string ReadAll();
+    // Up to `size` bytes as they come; 0 at the end.
+    std::size_t Read(char* into, std::size_t size);
 
 private:
     pid_t pid_ = -1;

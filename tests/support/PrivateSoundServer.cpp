@@ -1,0 +1,160 @@
+#include "tests/support/PrivateSoundServer.h"
+
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <numbers>
+#include <thread>
+
+namespace vanishio::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool Accepts(const fs::path& socketPath) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+fs::path PrivateRoot() {
+    static std::atomic<int> count{0};
+    return fs::temp_directory_path() /
+           ("vanishio-pulse-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+}
+
+}  // namespace
+
+PrivateSoundServer::PrivateSoundServer() : root_(PrivateRoot()) {
+    fs::remove_all(root_);
+    for (const char* dir : {"home", "run", "state"}) fs::create_directories(root_ / dir);
+    fs::permissions(root_ / "run", fs::perms::owner_all);
+    std::ofstream(root_ / "client.conf") << "autospawn = no\n";
+
+    daemon_.emplace(ChildSpec{
+        .argv = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no", "--high-priority=no",
+                 "--use-pid-file=no", "--disable-shm=yes", "-n", "-L", "module-null-sink sink_name=vanishio_null", "-L",
+                 "module-native-protocol-unix auth-anonymous=1 socket=" + (root_ / "native").string()},
+        .unset = {"DISPLAY", "PULSE_SERVER"},
+        .set = {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
+                "XDG_CONFIG_HOME=" + (root_ / "home").string(), "PULSE_STATE_PATH=" + (root_ / "state").string(),
+                "PULSE_RUNTIME_PATH=" + (root_ / "run").string(), "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                "PULSE_CLIENTCONFIG=" + (root_ / "client.conf").string()},
+        .quiet = true});
+    if (!daemon_->Started()) {
+        failure_ = "pulseaudio is not installed";
+        return;
+    }
+    // Only to catch a daemon that never comes up.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!Accepts(root_ / "native")) {
+        if (!daemon_->Running()) {
+            failure_ = "pulseaudio ended without taking clients";
+            return;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            failure_ = "pulseaudio never took clients";
+            return;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    ready_ = true;
+}
+
+PrivateSoundServer::~PrivateSoundServer() {
+    daemon_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+std::vector<std::string> PrivateSoundServer::ClientEnv() const {
+    return {"PULSE_SERVER=" + Server(), "PULSE_CLIENTCONFIG=" + (root_ / "client.conf").string()};
+}
+
+void PrivateSoundServer::UseInThisProcess() const {
+    for (const std::string& entry : ClientEnv()) {
+        const auto equals = entry.find('=');
+        ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+}
+
+MonitorRecording::MonitorRecording(const PrivateSoundServer& server)
+    : parec_(ChildSpec{.argv = {"parec", "--server=" + server.Server(),
+                                "--device=" + std::string(PrivateSoundServer::kMonitor), "--raw", "--format=s16le",
+                                "--rate=" + std::to_string(kRate), "--channels=1", "--latency-msec=10"},
+                       .set = server.ClientEnv(),
+                       .piped = STDOUT_FILENO,
+                       .quiet = true}) {}
+
+std::vector<std::int16_t> MonitorRecording::Read(std::size_t count) {
+    std::vector<std::int16_t> samples(count);
+    auto* bytes = reinterpret_cast<char*>(samples.data());
+    const std::size_t want = count * sizeof(std::int16_t);
+    std::size_t have = 0;
+    for (std::size_t n = 1; have < want && n > 0; have += n) n = parec_.Read(bytes + have, want - have);
+    samples.resize(have / sizeof(std::int16_t));
+    return samples;
+}
+
+std::string ToneWave(double hertz, double seconds, double amplitude) {
+    constexpr std::uint32_t kWaveRate = 44100;
+    const auto samples = static_cast<std::uint32_t>(seconds * kWaveRate);
+    const std::uint32_t dataBytes = samples * 2;
+    std::string w;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i));
+    };
+    auto u16 = [&](std::uint16_t v) { w += static_cast<char>(v), w += static_cast<char>(v >> 8); };
+    w += "RIFF", u32(36 + dataBytes), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(kWaveRate), u32(kWaveRate * 2),
+        u16(2), u16(16), w += "data", u32(dataBytes);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+            std::lround(32767 * amplitude * std::sin(2 * std::numbers::pi * hertz * i / kWaveRate)))));
+    return w;
+}
+
+double ToneAmplitude(const std::vector<std::int16_t>& samples, double hertz) {
+    // Goertzel's filter for the one frequency.
+    if (samples.empty()) return 0;
+    const double w = 2 * std::numbers::pi * hertz / MonitorRecording::kRate, coefficient = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (std::int16_t sample : samples) {
+        const double s0 = sample / 32768.0 + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size());
+}
+
+bool CanberraDriverInstalled(const char* name) {
+    void* library = ::dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    Dl_info info{};
+    const bool found = ::dladdr(::dlsym(library, "ca_context_create"), &info) != 0 && info.dli_fname;
+    const fs::path dir = found ? fs::path(info.dli_fname).parent_path() : fs::path();
+    ::dlclose(library);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; found && !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with("libcanberra-") &&
+            fs::exists(it->path() / ("libcanberra-" + std::string(name) + ".so"), ec))
+            return true;
+    return false;
+}
+
+}  // namespace vanishio::testing
