@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display and returns its exit status: Xvfb
-# (1024x768, 24-bit) on a free display number, with a window manager
+# (1024x768, 24-bit unless told) on a free display number, with a window manager
 # (openbox unless told otherwise). Everything started here is stopped
 # however the command ends.
 #
@@ -9,6 +9,7 @@
 #                                                 # fluxbox, icewm, weston, none
 #   scripts/with-display.sh --no-wm CMD...        # the same as --wm none
 #   scripts/with-display.sh --screen 320x240 CMD...
+#   scripts/with-display.sh --depth 16 CMD...     # 16 (or 30) bits a pixel
 #
 # --wm weston runs weston's X11 backend inside the Xvfb and gives the command
 # DISPLAY of weston's Xwayland instead. The command sees the window
@@ -18,16 +19,18 @@ set -u
 wm=openbox
 [[ "${VANISHIO_NO_WM:-0}" == 1 ]] && wm=none
 screen=1024x768
+depth=24
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --no-wm) wm=none; shift ;;
     --wm) wm=${2:-}; shift 2 ;;
     --screen) screen=${2:-}; shift 2 ;;
+    --depth) depth=${2:-}; shift 2 ;;
     *) break ;;
     esac
 done
 if [[ $# -eq 0 ]]; then
-    echo "usage: $0 [--wm openbox|xfwm4|metacity|mutter|fluxbox|icewm|weston|none] [--screen WxH] CMD..." >&2
+    echo "usage: $0 [--wm openbox|xfwm4|metacity|mutter|fluxbox|icewm|weston|none] [--screen WxH] [--depth N] CMD..." >&2
     exit 2
 fi
 
@@ -78,7 +81,7 @@ trap 'exit 143' TERM
 # Xvfb writes the display number it chose to the descriptor given by
 # -displayfd once it is ready for clients.
 exec {display_fd}>"$workdir/display"
-Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -nolisten tcp -noreset \
+Xvfb -displayfd "$display_fd" -screen 0 "${screen}x${depth}" -nolisten tcp -noreset \
     >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec {display_fd}>&-

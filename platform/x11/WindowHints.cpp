@@ -58,25 +58,4 @@ Point CentredOrigin(Area monitor, int clientWidth, int clientHeight, FrameExtent
             monitor.y + std::max(0, (monitor.height - outerHeight) / 2)};
 }
 
-std::optional<PixelLayout> LayoutForMasks(unsigned long red, unsigned long green, unsigned long blue) {
-    auto shiftOf = [](unsigned long mask) -> std::optional<int> {
-        for (int shift = 0; shift <= 24; ++shift)
-            if (mask == (0xFFul << shift)) return shift;
-        return std::nullopt;
-    };
-    const auto r = shiftOf(red), g = shiftOf(green), b = shiftOf(blue);
-    if (!r || !g || !b) return std::nullopt;
-    return PixelLayout{*r, *g, *b};
-}
-
-std::vector<std::uint32_t> ToVisualPixels(const Bitmap& image, PixelLayout layout) {
-    std::vector<std::uint32_t> out(image.pixels.size());
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const std::uint32_t p = image.pixels[i];
-        out[i] = (((p >> 16) & 0xFF) << layout.redShift) | (((p >> 8) & 0xFF) << layout.greenShift) |
-                 ((p & 0xFF) << layout.blueShift);
-    }
-    return out;
-}
-
 }  // namespace vanishio::x11

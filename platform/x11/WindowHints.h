@@ -1,8 +1,7 @@
 #pragma once
 // What the X11 backend tells the window manager and the X server, worked out
 // without a display so it can be tested on its own: the Motif frame hints for
-// each kind of frame, the _NET_WM_ICON data, where a centred window goes, how
-// and how a bitmap's pixels map onto the visual.
+// each kind of frame, the _NET_WM_ICON data and where a centred window goes.
 
 #include <cstdint>
 #include <optional>
@@ -58,19 +57,5 @@ struct Area {
 // with `frame` around it, on `monitor`. A window larger than the monitor
 // keeps its top-left corner, and so its title bar, on it.
 Point CentredOrigin(Area monitor, int clientWidth, int clientHeight, FrameExtents frame);
-
-// Where the 8-bit channels sit in a TrueColor pixel of the visual.
-struct PixelLayout {
-    int redShift = 16, greenShift = 8, blueShift = 0;
-    bool IsNative() const { return redShift == 16 && greenShift == 8 && blueShift == 0; }
-    bool operator==(const PixelLayout&) const = default;
-};
-
-// The layout for a visual's channel masks; none unless each is 8 bits wide.
-std::optional<PixelLayout> LayoutForMasks(unsigned long red, unsigned long green, unsigned long blue);
-
-// An opaque rendering's pixels in the visual's layout (premultiplied ARGB
-// over black is the colour itself, so alpha is dropped).
-std::vector<std::uint32_t> ToVisualPixels(const Bitmap& image, PixelLayout layout);
 
 }  // namespace vanishio::x11

@@ -1,6 +1,7 @@
 #pragma once
 // The Xlib side of X11Desktop, for its own sources only.
 
+#include "platform/x11/VisualPixels.h"
 #include "platform/x11/X11Desktop.h"
 
 #include <X11/Xlib.h>
@@ -61,7 +62,7 @@ struct X11Desktop::Connection {
     int depth = 0;
     Colormap colormap = 0;
     bool ownColormap = false;
-    x11::PixelLayout layout;
+    x11::PixelFormat format;
     ::Window leader = 0;  // unmapped: group leader and source of server timestamps
 
     Display* d() const { return display.get(); }

@@ -39,9 +39,11 @@
 //   is anything of a key that was already down when the window got the
 //   keyboard: the KeymapNotify that follows each FocusIn says which those
 //   are. So a key held on one screen does not press the button of the next.
-// - Visual: the default visual when it is TrueColor with 8-bit channels
-//   (depth 24 or 32); otherwise a 24-bit TrueColor visual with a colormap of
-//   its own; a display with neither is refused with one clear message.
+// - Visual: the default visual when it is TrueColor, of any depth (16, 24,
+//   30); otherwise another TrueColor visual with a colormap of its own; a
+//   display with none is refused with one clear message. The renderer's
+//   pixels go to the server as they are at depth 24, converted to the
+//   visual's masks otherwise (VisualPixels.h).
 // - Resources: Xft.dpi and Vanishio.systemColour<N> (#RRGGBB), read from the
 //   root window's RESOURCE_MANAGER; see DesktopResources.h. A change of that
 //   property is reported as SchemeChanged.
@@ -62,6 +64,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace vanishio {
@@ -198,6 +201,44 @@ Key KeyOf(XKeyEvent& event) {
     }
 }
 
+// The bits a pixel takes in images of the depth.
+int BitsPerPixel(Display* display, int depth) {
+    int count = 0;
+    std::unique_ptr<XPixmapFormatValues, XFreeDeleter> formats(XListPixmapFormats(display, &count));
+    for (int i = 0; formats && i < count; ++i)
+        if (formats.get()[i].depth == depth) return formats.get()[i].bits_per_pixel;
+    return 0;
+}
+
+std::optional<x11::PixelFormat> FormatOf(Display* display, const XVisualInfo& visual) {
+    if (visual.c_class != TrueColor) return std::nullopt;
+    return x11::FormatForVisual(visual.red_mask, visual.green_mask, visual.blue_mask, visual.depth,
+                                BitsPerPixel(display, visual.depth));
+}
+
+// The default visual when it is TrueColor; otherwise the screen's TrueColor
+// visual of depth 24, else its deepest, one with an alpha channel (depth 32)
+// last: a compositor would show the desktop through its windows.
+std::pair<XVisualInfo, x11::PixelFormat> ChooseVisual(Display* display, int screen) {
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    int count = 0;
+    std::unique_ptr<XVisualInfo, XFreeDeleter> visuals(
+        XGetVisualInfo(display, VisualScreenMask, &wanted, &count));
+    const VisualID standard = XVisualIDFromVisual(DefaultVisual(display, screen));
+    auto rank = [&](const XVisualInfo& v) {
+        return std::tuple{v.visualid == standard, v.depth == 24, v.depth != 32, v.depth};
+    };
+    std::optional<std::pair<XVisualInfo, x11::PixelFormat>> best;
+    for (int i = 0; visuals && i < count; ++i) {
+        const XVisualInfo& v = visuals.get()[i];
+        if (const auto format = FormatOf(display, v); format && (!best || rank(v) > rank(best->first)))
+            best.emplace(v, *format);
+    }
+    if (!best) throw PlatformError("the X display offers no true-colour visual");
+    return *best;
+}
+
 timespec ToTimespec(TimePoint t) {
     const auto since = t.time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
@@ -239,23 +280,16 @@ X11Desktop::X11Desktop(const char* displayName) : x_(std::make_unique<Connection
     XSaveContext(d, x.root, TrapContext(), reinterpret_cast<XPointer>(&x.trap));
     x.atoms = std::make_unique<Connection::Atoms>(d);
 
-    x.visual = DefaultVisual(d, x.screen);
-    x.depth = DefaultDepth(d, x.screen);
-    x.colormap = DefaultColormap(d, x.screen);
-    std::optional<x11::PixelLayout> layout;
-    if (x.visual->c_class == TrueColor && (x.depth == 24 || x.depth == 32))
-        layout = x11::LayoutForMasks(x.visual->red_mask, x.visual->green_mask, x.visual->blue_mask);
-    if (!layout) {
-        XVisualInfo info{};
-        if (XMatchVisualInfo(d, x.screen, 24, TrueColor, &info))
-            layout = x11::LayoutForMasks(info.red_mask, info.green_mask, info.blue_mask);
-        if (!layout) throw PlatformError("the X display offers no 24-bit true-colour visual");
-        x.visual = info.visual;
-        x.depth = 24;
+    const auto [visual, format] = ChooseVisual(d, x.screen);
+    x.visual = visual.visual;
+    x.depth = visual.depth;
+    x.format = format;
+    if (x.visual == DefaultVisual(d, x.screen)) {
+        x.colormap = DefaultColormap(d, x.screen);
+    } else {
         x.colormap = XCreateColormap(d, x.root, x.visual, AllocNone);
         x.ownColormap = true;
     }
-    x.layout = *layout;
 
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(d, True, &detectable);
@@ -462,16 +496,17 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
     Display* d = x_->d();
     const ::Window xid = it->second.xid;
 
-    std::vector<std::uint32_t> converted;
-    const std::uint32_t* pixels = image.pixels.data();
-    if (!x_->layout.IsNative()) {
-        converted = x11::ToVisualPixels(image, x_->layout);
+    std::vector<std::uint8_t> converted;
+    const void* pixels = image.pixels.data();
+    if (!x_->format.IsNative()) {
+        converted = x11::ToVisualPixels(image, x_->format);
         pixels = converted.data();
     }
     const auto width = static_cast<unsigned>(image.width), height = static_cast<unsigned>(image.height);
+    const int bits = x_->format.bitsPerPixel;
     XImage* ximage = XCreateImage(d, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
-                                  reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels)), width, height, 32,
-                                  image.width * 4);
+                                  static_cast<char*>(const_cast<void*>(pixels)), width, height, bits,
+                                  image.width * (bits / 8));
     if (!ximage) return;
     ximage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     const Pixmap pixmap = XCreatePixmap(d, xid, width, height, static_cast<unsigned>(x_->depth));

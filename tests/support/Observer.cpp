@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <bit>
 #include <map>
 #include <thread>
 
@@ -44,6 +45,27 @@ bool Read(Display* d, ::Window w, Atom property, Property& out) {
            out.data;
 }
 
+// A colour to and from a pixel of the default visual, whatever its depth:
+// each channel scaled between 8 bits and its mask's width.
+std::uint32_t RgbOf(const Visual* visual, unsigned long pixel) {
+    auto channel = [pixel](unsigned long mask) {
+        const int shift = std::countr_zero(mask);
+        const unsigned long most = mask >> shift;
+        return static_cast<std::uint32_t>((((pixel & mask) >> shift) * 255 + most / 2) / most);
+    };
+    return channel(visual->red_mask) << 16 | channel(visual->green_mask) << 8 | channel(visual->blue_mask);
+}
+
+unsigned long PixelOf(const Visual* visual, std::uint32_t rgb) {
+    auto channel = [](std::uint32_t value, unsigned long mask) {
+        const int shift = std::countr_zero(mask);
+        const unsigned long most = mask >> shift;
+        return (value * most + 127) / 255 << shift;
+    };
+    return channel((rgb >> 16) & 0xFF, visual->red_mask) | channel((rgb >> 8) & 0xFF, visual->green_mask) |
+           channel(rgb & 0xFF, visual->blue_mask);
+}
+
 }  // namespace
 
 std::unique_ptr<Observer> Observer::Open(const char* displayName) {
@@ -64,6 +86,7 @@ int Observer::ScreenHeight() const { return DisplayHeight(impl_->display, Defaul
 x11::Area Observer::PrimaryMonitor() const {
     return x11::MonitorLookup(impl_->display, impl_->root(), DefaultScreen(impl_->display)).Primary();
 }
+int Observer::ScreenDepth() const { return DefaultDepth(impl_->display, DefaultScreen(impl_->display)); }
 
 std::string Observer::Text(unsigned long window, const char* property) {
     Property p;
@@ -146,7 +169,7 @@ std::vector<unsigned long> Observer::ClientsNamed(const std::string& title) {
 std::uint32_t Observer::PixelAt(int rootX, int rootY) {
     XImage* image = XGetImage(impl_->display, impl_->root(), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xDEADBEEF;
-    const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    const std::uint32_t pixel = RgbOf(DefaultVisual(impl_->display, DefaultScreen(impl_->display)), XGetPixel(image, 0, 0));
     XDestroyImage(image);
     return pixel;
 }
@@ -205,7 +228,7 @@ int Observer::KeyPressesSeen(unsigned long window) {
 unsigned long Observer::Cover(int rootX, int rootY, int width, int height) {
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
-    attrs.background_pixel = 0x00FF00;
+    attrs.background_pixel = PixelOf(DefaultVisual(impl_->display, DefaultScreen(impl_->display)), 0x00FF00);
     const ::Window w = XCreateWindow(impl_->display, impl_->root(), rootX, rootY, static_cast<unsigned>(width),
                                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                      CWOverrideRedirect | CWBackPixel, &attrs);

@@ -35,6 +35,7 @@ public:
     int ScreenWidth() const;
     int ScreenHeight() const;
     x11::Area PrimaryMonitor() const;  // as RandR reports it, else the root
+    int ScreenDepth() const;
 
     std::string Text(unsigned long window, const char* property);       // 8-bit property
     std::vector<unsigned long> Cardinals(unsigned long window, const char* property);  // 32-bit

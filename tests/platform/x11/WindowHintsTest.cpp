@@ -1,6 +1,6 @@
 // What the X11 backend tells the window manager, checked without a display:
-// frame hints per kind of frame, icon data, centring, pixel layouts, text
-// wrapping and the X resources it reads.
+// frame hints per kind of frame, icon data, centring and the X resources it
+// reads.
 
 #include <gtest/gtest.h>
 
@@ -93,22 +93,6 @@ TEST(CentredOriginTest, CentresTheOuterWindowFrameIncludedOnItsMonitor) {
         EXPECT_EQ(CentredOrigin(c.monitor, c.width, c.height, c.frame), c.want)
             << c.width << "x" << c.height << " on " << c.monitor.width << "x" << c.monitor.height << "+"
             << c.monitor.x << "+" << c.monitor.y;
-}
-
-TEST(PixelLayoutTest, OnlyEightBitChannelsAreAccepted) {
-    EXPECT_EQ(LayoutForMasks(0xFF0000, 0x00FF00, 0x0000FF), (PixelLayout{16, 8, 0}));
-    EXPECT_TRUE(LayoutForMasks(0xFF0000, 0x00FF00, 0x0000FF)->IsNative());
-    EXPECT_EQ(LayoutForMasks(0x0000FF, 0x00FF00, 0xFF0000), (PixelLayout{0, 8, 16}));
-    EXPECT_FALSE(LayoutForMasks(0xF800, 0x07E0, 0x001F));  // 16-bit 565
-    EXPECT_FALSE(LayoutForMasks(0x3FF00000, 0x000FFC00, 0x000003FF));  // 30-bit
-}
-
-TEST(PixelLayoutTest, ConversionMovesChannelsAndDropsAlpha) {
-    Bitmap image(2, 1);
-    image.at(0, 0) = 0xFF112233;
-    image.at(1, 0) = 0xFFAABBCC;
-    EXPECT_EQ(ToVisualPixels(image, {0, 8, 16}), (std::vector<std::uint32_t>{0x332211, 0xCCBBAA}));
-    EXPECT_EQ(ToVisualPixels(image, {16, 8, 0}), (std::vector<std::uint32_t>{0x112233, 0xAABBCC}));
 }
 
 TEST(DesktopResourcesTest, ReadsDensityAndColourOverrides) {

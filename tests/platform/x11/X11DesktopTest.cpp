@@ -283,6 +283,39 @@ TEST_F(X11Test, PresentedImageIsShownAndRepaintedByTheServerAlone) {
     EXPECT_TRUE(Eventually([&] { return left() == 0x00FFFF && right() == 0x00FFFF; }, nullptr));
 }
 
+// Whatever the depth of the screen (16 and 30 bits under their own Xvfb),
+// every colour comes out as near as its channels' width allows.
+TEST_F(X11Test, ColoursComeOutOnTheScreensVisualAsNearAsItsDepthAllows) {
+    const std::uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000,
+                                     0xC0C0C0, 0x808080, 0x336699, 0x010203};
+    constexpr int kStripe = 12, kHeight = 20;
+    const int w = kStripe * static_cast<int>(std::size(colours));
+    Bitmap image(w, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < w; ++x) image.at(x, y) = OpaquePixel(colours[x / kStripe]);
+    const WindowId id = desktop->CreateWindow(Spec("depth", w, kHeight, Frame::Undecorated));
+    desktop->Present(id, image);
+    desktop->ShowWindow(id);
+    const unsigned long xid = Xid(id);
+    ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
+    const Geometry g = observer->ClientGeometry(xid);
+    // Half a level of the narrowest channel (5 bits at depth 16), read back.
+    const int tolerance = observer->ScreenDepth() >= 24 ? 0 : 5;
+    auto near = [&](std::uint32_t got, std::uint32_t want) {
+        for (const int shift : {16, 8, 0})
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance)
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < std::size(colours); ++i) {
+        const int x = g.x + static_cast<int>(i) * kStripe + kStripe / 2, y = g.y + kHeight / 2;
+        std::uint32_t got = 0;
+        EXPECT_TRUE(Eventually([&] { return near(got = observer->PixelAt(x, y), colours[i]); }, nullptr, 2000ms))
+            << std::hex << "0x" << colours[i] << " came out as 0x" << got << " at depth " << std::dec
+            << observer->ScreenDepth();
+    }
+}
+
 TEST_F(X11Test, ResourceChangesAreReportedWithTheNewDensityAndColours) {
     const std::string before = observer->Text(observer->Root(), "RESOURCE_MANAGER");
     observer->SetRootResources("Xft.dpi: 120\nVanishio.systemColour9: #FF8000\n");
