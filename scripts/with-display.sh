@@ -54,6 +54,10 @@ for tool in Xvfb xprop setsid "${wm_command[@]:0:1}"; do
 done
 
 workdir=$(mktemp -d)
+# openbox sets _NET_SUPPORTING_WM_CHECK before it has finished starting, and
+# a window mapped in between can stay unmapped for good; its startup command
+# runs once it has finished.
+[[ "$wm" == openbox ]] && wm_command+=(--startup "touch $workdir/wm-ready")
 xvfb_pid=
 wm_pid=
 # The window manager runs in a session of its own, so that it goes with
@@ -133,6 +137,14 @@ if [[ "$wm" != none ]]; then
         kill -0 "$wm_pid" 2>/dev/null || break
         sleep 0.05
     done
+    if [[ "$wm" == openbox ]]; then
+        ready=0
+        for _ in $(seq 1 200); do
+            [[ -e "$workdir/wm-ready" ]] && { ready=1; break; }
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+    fi
     if [[ "$ready" != 1 ]]; then
         echo "with-display: $wm did not take the display" >&2
         cat "$workdir/wm.log" >&2
