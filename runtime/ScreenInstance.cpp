@@ -14,6 +14,12 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
     instance->dpi = dpi;
     instance->width = TwipsToPixels(def.ClientWidth, dpi);
     instance->height = TwipsToPixels(def.ClientHeight, dpi);
+    // Refused before anything is drawn: at an absurd density the image alone
+    // would take gigabytes.
+    if (!WindowSizeFits(instance->width, instance->height))
+        throw LoadFailure("The screen " + std::string(def.name) + " could not be created: a window of " +
+                          std::to_string(instance->width) + " x " + std::to_string(instance->height) +
+                          " pixels is larger than the desktop allows.");
 
     auto decode = [&](const PictureAsset& asset) -> DecodedPicture {
         Expected<DecodedPicture> picture = DecodePicture(asset);

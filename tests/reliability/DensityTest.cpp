@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -168,20 +170,30 @@ TEST(Density, XftDpiIsTakenOnlyWithinTheRangeOfRealScreens) {
             << "Xft.dpi: " << c.value;
 }
 
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 // Densities the desktop should never give, but a window of them must not be
-// drawn: its image would pass what X and Xlib can address.
+// drawn: its image would pass what X and Xlib can address. Drawn, the
+// splash alone would take gigabytes; refused first, the peak memory of the
+// process hardly moves.
 TEST(Density, AWindowTooLargeForTheDesktopFailsToLoadBeforeItIsDrawn) {
     for (const int dpi : {9999, 20000}) {
         SCOPED_TRACE(dpi);
         OffscreenDesktop desktop;
         desktop.SetDpi(dpi);
         ScreenManager manager(desktop, kScreenTable, nullptr);
+        const long peakBefore = PeakResidentKilobytes();
         try {
             manager.Show(frmFlash);
             ADD_FAILURE() << "the splash loaded";
         } catch (const LoadFailure& e) {
             EXPECT_NE(std::string(e.what()).find("frmFlash"), std::string::npos) << e.what();
         }
+        EXPECT_LT(PeakResidentKilobytes() - peakBefore, 256 * 1024) << "the splash was drawn";
         EXPECT_FALSE(manager.IsLoaded("frmFlash"));
         EXPECT_TRUE(desktop.Log().empty()) << "a window was created";
     }
