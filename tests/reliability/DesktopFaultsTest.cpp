@@ -1,8 +1,9 @@
 // The real program on desktops that misbehave, each a private Xvfb started
 // here: no window manager at all, a window manager (twm) that ignores the
 // frame hints, a high-density desktop (Xft.dpi), the X server going away in
-// the middle of a run, and a sound system that has stalled for good while
-// the user closes the window. Every wait ends on what it waits for or, only
+// the middle of a run, and a sound system that has stalled for good (or a
+// sound that is playing, into a private PulseAudio server) while the user
+// closes the window. Every wait ends on what it waits for or, only
 // to catch a hang, after kPatience; the program is killed if it outlives its
 // test. The times printed are for docs/reliability.md; nothing here judges
 // them.
@@ -263,26 +264,55 @@ TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramWithOneLine) {
     }
 }
 
+// The sound system stuck for good when the user closes the window: ALSA's
+// output stalled (libcanberra's ALSA driver), or, with its PulseAudio
+// driver, a sound server that stops answering once the program has
+// connected to it. The cue waits on it for good; the close must still end
+// the program.
 TEST_F(DesktopFaults, ClosingTheWindowEndsTheProgramEvenWithTheSoundSystemStuck) {
     if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
-    const StalledSound sound;
-    PrivateDesktop desktop({"openbox", "--sm-disable"});
-    ASSERT_TRUE(desktop.Ready());
-    const auto program = desktop.Start(sound.Env());
-    const unsigned long welcome = desktop.WindowTitled(kWelcome);
-    ASSERT_NE(welcome, 0u);
-    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
-    desktop.Look().TapKey("Return");  // CHIMES: the sound thread is now stuck for good
-    const unsigned long begin = desktop.WindowTitled(kBegin);
-    ASSERT_NE(begin, 0u);
-    const auto start = SteadyClock::now();
-    desktop.Look().RequestClose(begin);
-    const auto status = program->Wait(kPatience);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
-    std::printf("closed with the sound stuck: the program ended after %lld ms\n", static_cast<long long>(took.count()));
-    ASSERT_TRUE(status) << "the program hangs after its last window closed";
-    EXPECT_TRUE(ExitedWith(status, 0));
-    EXPECT_EQ(program->ReadAll(), "");
+    struct Case {
+        const char* what;
+        bool hungServer;
+    } const cases[] = {{"ALSA's output stalled", false}, {"the sound server hung", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StalledSound sound;
+        std::vector<std::string> env = sound.Env();
+        std::optional<PrivateSoundServer> server;
+        if (c.hungServer) {
+            if (!CanberraDriverInstalled("pulse")) {
+                std::printf("%s: left out, libcanberra's pulse driver is not installed\n", c.what);
+                continue;
+            }
+            server.emplace();
+            if (!server->Ready()) {
+                std::printf("%s: left out, %s\n", c.what, server->Failure().c_str());
+                continue;
+            }
+            std::erase(env, "CANBERRA_DRIVER=alsa");
+            env.push_back("CANBERRA_DRIVER=pulse");
+            for (const std::string& entry : server->ClientEnv()) env.push_back(entry);
+        }
+        PrivateDesktop desktop({"openbox", "--sm-disable"});
+        ASSERT_TRUE(desktop.Ready());
+        const auto program = desktop.Start(env);
+        const unsigned long welcome = desktop.WindowTitled(kWelcome);
+        ASSERT_NE(welcome, 0u);
+        ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
+        if (server) server->Freeze();
+        desktop.Look().TapKey("Return");  // CHIMES: the sound thread is now stuck for good
+        const unsigned long begin = desktop.WindowTitled(kBegin);
+        ASSERT_NE(begin, 0u);
+        const auto start = SteadyClock::now();
+        desktop.Look().RequestClose(begin);
+        const auto status = program->Wait(kPatience);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
+        std::printf("closed with %s: the program ended after %lld ms\n", c.what, static_cast<long long>(took.count()));
+        ASSERT_TRUE(status) << "the program hangs after its last window closed";
+        EXPECT_TRUE(ExitedWith(status, 0));
+        EXPECT_EQ(program->ReadAll(), "");
+    }
 }
 
 TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
@@ -435,7 +465,7 @@ TEST_P(CloseAfterCue, EndsTheProgramWithStatusZero) {
     const auto status = program->Wait(kPatience);
     ASSERT_TRUE(status) << "the program hangs after its last window closed";
     EXPECT_FALSE(WIFSIGNALED(*status)) << "killed by signal " << WTERMSIG(*status);
-    EXPECT_TRUE(ExitedWith(status, 0));
+    EXPECT_TRUE(ExitedWith(status, 0)) << "status " << WEXITSTATUS(*status) << ", saying: " << program->ReadAll();
     EXPECT_TRUE(listener.Heard()) << "CHIMES never sounded, so nothing was playing at the close";
 }
 

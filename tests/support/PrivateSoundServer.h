@@ -8,6 +8,8 @@
 // pulseaudio runs without real-time scheduling: a real-time thread that the
 // machine stalls for a few seconds is killed by the kernel.
 
+#include <signal.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,6 +37,9 @@ public:
     void UseInThisProcess() const;  // sets ClientEnv here
 
     std::string Server() const { return "unix:" + (root_ / "native").string(); }
+
+    // The daemon stops answering (SIGSTOP), as a hung server does, for good.
+    void Freeze() const { daemon_->Signal(SIGSTOP); }
     static constexpr const char* kMonitor = "vanishio_null.monitor";
 
 private:
