@@ -44,7 +44,10 @@ std::filesystem::path ModulePath() {
 
 std::unique_ptr<Typesetter> OpenTypesetter() {
     const std::filesystem::path path = ModulePath();
-    Module module(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    // Closing the module does not unmap it (RTLD_NODELETE): fontconfig and
+    // cairo keep caches for the life of the process, which must stay
+    // reachable through their own globals until the program has ended.
+    Module module(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (!module) throw PlatformError("cannot load the fonts module: " + std::string(dlerror()));
     auto* entry = reinterpret_cast<TypesetterModuleEntry*>(dlsym(module.get(), kTypesetterModuleEntry));
     if (!entry) throw PlatformError("the fonts module " + path.string() + " has no entry " + kTypesetterModuleEntry);

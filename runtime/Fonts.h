@@ -1,8 +1,8 @@
 #pragma once
 // The label and button fonts: a FontSpec at a density becomes one TextFont, a
-// face chosen through fontconfig and drawn through cairo and FreeType, measured with the
-// same whole-pixel advances it is drawn with, so a line that was measured to
-// fit is exactly as wide on screen.
+// face chosen through fontconfig and drawn through cairo and FreeType,
+// measured with the same whole-pixel advances it is drawn with, so a line
+// that was measured to fit is exactly as wide on screen.
 //
 // The screens ask for "MS Sans Serif". It is taken only where fontconfig
 // really has that family; otherwise the first installed face of
