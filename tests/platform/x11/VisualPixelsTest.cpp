@@ -60,7 +60,8 @@ TEST(VisualPixelsTest, AnImageBecomesRowsOfThePixelSizeAlphaDropped) {
     EXPECT_EQ(words(ToVisualPixels(image, bgr), std::uint32_t{}), (std::vector<std::uint32_t>{0x332211, 0xCCBBAA}));
     const PixelFormat rgb565{{11, 5}, {5, 6}, {0, 5}, 16, 0};
     EXPECT_EQ(words(ToVisualPixels(image, rgb565), std::uint16_t{}),
-              (std::vector<std::uint16_t>{rgb565.Pixel(0x112233), rgb565.Pixel(0xAABBCC)}));
+              (std::vector<std::uint16_t>{static_cast<std::uint16_t>(rgb565.Pixel(0x112233)),
+                                          static_cast<std::uint16_t>(rgb565.Pixel(0xAABBCC))}));
     EXPECT_EQ(ToVisualPixels(image, rgb565).size(), 4u);
 }
 
