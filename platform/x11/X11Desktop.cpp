@@ -77,6 +77,9 @@ constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotio
 // How long a probe for a kind of frame waits for the window manager's
 // answer before it is given up and destroyed.
 constexpr Milliseconds kFrameProbeWait{2000};
+// The longest a window destroyed while the next is being shown stays on
+// the display, should the window manager never map the next.
+constexpr Milliseconds kRetiringBound{250};
 
 XContext TrapContext() {
     static const XContext context = XUniqueContext();
@@ -310,6 +313,7 @@ X11Desktop::~X11Desktop() {
     if (!x_->display) return;
     Display* d = x_->d();
     for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
+    DestroyRetiring();
     for (const Xid probe : frames_.TakeAllProbes()) XDestroyWindow(d, probe);
     if (x_->leader) XDestroyWindow(d, x_->leader);
     if (x_->ownColormap) XFreeColormap(d, x_->colormap);
@@ -568,21 +572,86 @@ void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     }
 }
 
+// A window manager maps a window only once it has handled the request, so a
+// window destroyed while the next is being shown would leave the desktop
+// showing through between the two: it stays on the display, its input no
+// longer delivered, until the next one is mapped. The last window going
+// takes every other with it, as the program's end does.
 void X11Desktop::DestroyWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
-    XDestroyWindow(x_->d(), it->second.xid);
-    XFlush(x_->d());
+    const Xid xid = it->second.xid;
     windows_.erase(it);
+    const bool nextUnmapped =
+        std::ranges::any_of(windows_, [](const auto& other) { return other.second.shown && !other.second.onDisplay; });
+    if (nextUnmapped) {
+        retiring_.push_back({xid, Now() + kRetiringBound});
+    } else {
+        XDestroyWindow(x_->d(), xid);
+        if (windows_.empty()) DestroyRetiring();
+    }
+    XFlush(x_->d());
+}
+
+// A window manager may map its frame after the client, so the client's own
+// MapNotify does not say it is on the display; the frames' do, with a look
+// at the client's state.
+void X11Desktop::FollowFrame(WindowState& window, Xid parent) {
+    Display* d = x_->d();
+    window.holder = window.outerHolder = 0;
+    if (parent == x_->root) return;
+    TrapScope scope(x_->trap, d);
+    window.holder = parent;
+    for (Xid at = parent;;) {
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, at, &root, &up, &children, &count)) break;
+        if (children) XFree(children);
+        if (up == root || up == 0) {
+            window.outerHolder = at;
+            break;
+        }
+        at = up;
+    }
+    XSelectInput(d, window.holder, StructureNotifyMask);
+    if (window.outerHolder && window.outerHolder != window.holder) XSelectInput(d, window.outerHolder, StructureNotifyMask);
+    scope.Sync();
+}
+
+void X11Desktop::CheckOnDisplay(WindowState& window) {
+    XWindowAttributes attrs{};
+    if (window.onDisplay || !XGetWindowAttributes(x_->d(), window.xid, &attrs) || attrs.map_state != IsViewable)
+        return;
+    window.onDisplay = true;
+    DestroyRetiring();
+    XFlush(x_->d());
+}
+
+void X11Desktop::DestroyRetiring() {
+    for (const Retiring& window : retiring_) XDestroyWindow(x_->d(), window.xid);
+    retiring_.clear();
 }
 
 // ---- Input ------------------------------------------------------------------
 
-// The desktop's own deadlines (a probe to give up), met while it waits.
-std::optional<TimePoint> X11Desktop::HousekeepingDue() const { return frames_.NextGiveUp(); }
+// The desktop's own deadlines (a probe to give up, a retiring window to
+// destroy), met while it waits.
+std::optional<TimePoint> X11Desktop::HousekeepingDue() const {
+    std::optional<TimePoint> due = frames_.NextGiveUp();
+    for (const Retiring& window : retiring_)
+        if (!due || window.until < *due) due = window.until;
+    return due;
+}
 
 void X11Desktop::Housekeeping(TimePoint now) {
-    for (const Xid probe : frames_.TakeExpiredProbes(now)) XDestroyWindow(x_->d(), probe);
+    Display* d = x_->d();
+    for (const Xid probe : frames_.TakeExpiredProbes(now)) XDestroyWindow(d, probe);
+    std::erase_if(retiring_, [&](const Retiring& window) {
+        if (window.until > now) return false;
+        XDestroyWindow(d, window.xid);
+        return true;
+    });
+    XFlush(d);
 }
 
 Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
@@ -651,6 +720,13 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
         return std::nullopt;
     }
 
+    if (event.type == MapNotify && event.xmap.event == event.xmap.window)
+        for (auto& [id, window] : windows_)
+            if (window.holder == event.xmap.window || window.outerHolder == event.xmap.window) {
+                CheckOnDisplay(window);
+                return std::nullopt;
+            }
+
     const auto [id, window] = FindByXid(event.xany.window);
     if (!window) return std::nullopt;  // gone, or not ours
     InputEvent input{.window = id, .time = Now()};
@@ -691,6 +767,9 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
         keysDown_.reset(event.xkey.keycode);
         return input;
     }
+    case MapNotify:
+        if (event.xmap.window == window->xid) CheckOnDisplay(*window);
+        return std::nullopt;
     case FocusIn:
     case FocusOut:
         if (event.xfocus.mode != NotifyNormal && event.xfocus.mode != NotifyWhileGrabbed) return std::nullopt;
@@ -718,9 +797,11 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
             }
         return std::nullopt;
     case ReparentNotify:
+        if (event.xreparent.window != window->xid) return std::nullopt;
+        FollowFrame(*window, event.xreparent.parent);
         // Into a frame of the window manager's: until the frame is
         // announced, its geometry tells what it is.
-        if (event.xreparent.window == window->xid && event.xreparent.parent != x_->root && !window->frameAnnounced)
+        if (event.xreparent.parent != x_->root && !window->frameAnnounced)
             if (auto frame = FrameFromGeometry(window->xid, event.xreparent.parent)) FrameSeen(*window, *frame);
         return std::nullopt;
     default:

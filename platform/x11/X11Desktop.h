@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/x11/DesktopResources.h"
@@ -74,6 +75,8 @@ private:
         int width = 0, height = 0;
         bool centred = true;
         bool shown = false;
+        bool onDisplay = false;         // it and every window holding it mapped
+        Xid holder = 0, outerHolder = 0;  // the window manager's frame windows around it, if any
         x11::FrameExtents placedWith;  // the frame the window was last centred for
         x11::Area monitor;              // the monitor it is centred on
         bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
@@ -87,6 +90,9 @@ private:
     std::optional<x11::FrameExtents> FrameFromGeometry(Xid xid, Xid parent);
     void Centre(WindowState& window, x11::FrameExtents frame);
     void FrameSeen(WindowState& window, x11::FrameExtents frame);
+    void DestroyRetiring();
+    void FollowFrame(WindowState& window, Xid parent);
+    void CheckOnDisplay(WindowState& window);
     std::optional<TimePoint> HousekeepingDue() const;
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
@@ -96,6 +102,13 @@ private:
     UniqueFd timer_;
     x11::DesktopResources resources_;
     std::map<WindowId, WindowState> windows_;
+    // Windows whose screen is gone but which stay on the display until the
+    // window shown after them is mapped, or their time is up (DestroyWindow).
+    struct Retiring {
+        Xid xid;
+        TimePoint until;
+    };
+    std::vector<Retiring> retiring_;
     x11::FrameCache frames_;
     x11::MonitorLookup monitors_;
     WindowId nextId_ = 1;

@@ -132,6 +132,18 @@ bool Observer::Viewable(unsigned long window) {
     return XGetWindowAttributes(impl_->display, window, &attrs) && attrs.map_state == IsViewable;
 }
 
+unsigned long Observer::TopLevelOf(unsigned long client) {
+    ::Window window = client;
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(impl_->display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
 bool Observer::Exists(unsigned long window) {
     XWindowAttributes attrs{};
     return XGetWindowAttributes(impl_->display, window, &attrs) != 0;
@@ -276,6 +288,33 @@ bool Observer::PingAnswered(unsigned long window, long stamp) {
             event.xclient.data.l[1] == stamp && static_cast<unsigned long>(event.xclient.data.l[2]) == window)
             return true;
     return false;
+}
+
+void Observer::Watch(unsigned long client) {
+    XSelectInput(impl_->display, impl_->root(), SubstructureNotifyMask);
+    XSelectInput(impl_->display, client, StructureNotifyMask);
+    XSync(impl_->display, False);
+}
+
+std::vector<WindowChange> Observer::TakeChanges() {
+    XSync(impl_->display, False);
+    std::vector<WindowChange> changes;
+    XEvent event;
+    const long mask = SubstructureNotifyMask | StructureNotifyMask;
+    // Only the notifications: a client message on the root (PingAnswered)
+    // stays where it is.
+    while (XCheckMaskEvent(impl_->display, mask, &event)) {
+        switch (event.type) {
+        case MapNotify: changes.push_back({WindowChange::Mapped, event.xmap.window}); break;
+        case UnmapNotify: changes.push_back({WindowChange::Unmapped, event.xunmap.window}); break;
+        case DestroyNotify: changes.push_back({WindowChange::Destroyed, event.xdestroywindow.window}); break;
+        case ReparentNotify:
+            changes.push_back({WindowChange::Reparented, event.xreparent.window, event.xreparent.parent});
+            break;
+        default: break;
+        }
+    }
+    return changes;
 }
 
 void Observer::SetRootResources(const std::string& text) {

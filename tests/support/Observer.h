@@ -20,6 +20,14 @@ struct Geometry {
     int width = 0, height = 0;
 };
 
+// What the server said of a watched window or of a child of the root, in
+// the server's order.
+struct WindowChange {
+    enum Kind { Mapped, Unmapped, Destroyed, Reparented } kind;
+    unsigned long window;
+    unsigned long parent = 0;  // Reparented: the new parent
+};
+
 struct SizeHints {
     long flags = 0;
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
@@ -43,6 +51,8 @@ public:
     std::optional<SizeHints> NormalHints(unsigned long window);
     Geometry ClientGeometry(unsigned long window);
     bool Viewable(unsigned long window);
+    // The child of the root that holds `client`: its frame, or itself.
+    unsigned long TopLevelOf(unsigned long client);
     bool Exists(unsigned long window);
     unsigned long ActiveWindow();
     unsigned long FocusedWindow();
@@ -72,6 +82,11 @@ public:
     void Ping(unsigned long window, long stamp);
     void DeleteWindow(unsigned long window);
     bool PingAnswered(unsigned long window, long stamp);  // seen on the root since Ping
+
+    // Records from now on what happens to `client` (mapped, unmapped,
+    // reparented, destroyed) and to every child of the root (the frames).
+    void Watch(unsigned long client);
+    std::vector<WindowChange> TakeChanges();
 
     void SetRootResources(const std::string& text);  // RESOURCE_MANAGER; empty deletes it
     void Sync();

@@ -55,7 +55,8 @@ TEST_F(X11Test, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
         EXPECT_TRUE(hints->flags & (1L << 0)) << "USPosition";
 
         if (managed) {
-            const x11::FrameExtents f = *observer->FrameExtents(xid);
+            // Some window managers announce no frame for an undecorated window.
+            const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
             switch (c.frame) {
             case Frame::Undecorated:
                 EXPECT_EQ(f, x11::FrameExtents{});

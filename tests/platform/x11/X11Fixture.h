@@ -79,11 +79,26 @@ protected:
         desktop->Present(id, Bitmap(spec.width, spec.height, colour));
         desktop->ShowWindow(id);
         const unsigned long xid = Xid(id);
-        EXPECT_TRUE(PumpUntil([&] {
-            return observer->Viewable(xid) && (!managed || observer->FrameExtents(xid)) && Centred(xid) &&
+        const bool settled = PumpUntil([&] {
+            // Some window managers announce no frame for an undecorated window.
+            const bool frameKnown = !managed || spec.frame == Frame::Undecorated || observer->FrameExtents(xid);
+            return observer->Viewable(xid) && frameKnown && Centred(xid) &&
                    (!managed || observer->ActiveWindow() == xid);
-        })) << spec.title;
+        });
+        EXPECT_TRUE(settled) << "\"" << spec.title << "\": " << Describe(xid);
         return id;
+    }
+
+    // What the observer sees of a window, for a failure's message.
+    std::string Describe(unsigned long xid) {
+        const Geometry g = observer->ClientGeometry(xid);
+        const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+        return std::string(observer->Viewable(xid) ? "viewable" : "not viewable") + ", client " +
+               std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) + "+" +
+               std::to_string(g.y) + ", frame " + (observer->FrameExtents(xid) ? "" : "unannounced ") +
+               std::to_string(f.left) + "," + std::to_string(f.right) + "," + std::to_string(f.top) + "," +
+               std::to_string(f.bottom) + (Centred(xid) ? ", centred" : ", not centred") +
+               (observer->ActiveWindow() == xid ? ", active" : ", not active");
     }
 
     std::unique_ptr<Observer> observer;
