@@ -1,6 +1,6 @@
 #!/bin/sh
 # Draws every picture again: builds the artwork program in its own build
-# folder and writes the nineteen files of assets/, the packaging icon and the
+# folder and writes the nineteen files of assets/, the desktop icons of packaging/icons and the
 # contact sheet. Needs cairo and the Liberation fonts (fonts-liberation2).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
