@@ -355,20 +355,21 @@ TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
 // plays CHIMES as frmBegin comes up; the user closes frmBegin while it is
 // still sounding, so that the player goes away with a sound under way: one
 // that ends while the player waits for it (a 500 ms CHIMES), or one that
-// outlasts that wait (3000 ms). The program must end with status 0. What
+// outlasts that wait (3000 ms), or, with no CHIMES file, the theme's sound
+// (a compressed file, another decoder). The program must end with status 0. What
 // went wrong here was a race, so each case runs several times, each run a
 // test of its own that ctest runs beside the others, and the program runs on
 // one processor, as on a busy or small machine: there a thread woken by
 // another takes its processor at once, which is when the race is lost.
 struct CloseAfterCueCase {
     const char* driver;
-    int chimesMs;
+    int chimesMs;  // 0: no file, the theme's sound
     int closeAfterMs;  // after frmBegin comes up
     int run;
 };
 
 std::string NameOf(const CloseAfterCueCase& c) {
-    return std::string(c.driver) + "_chimes" + std::to_string(c.chimesMs) + "ms_close" +
+    return std::string(c.driver) + (c.chimesMs ? "_chimes" + std::to_string(c.chimesMs) + "ms" : "_theme") + "_close" +
            std::to_string(c.closeAfterMs) + "ms_run" + std::to_string(c.run);
 }
 void PrintTo(const CloseAfterCueCase& c, std::ostream* out) { *out << NameOf(c); }
@@ -383,17 +384,19 @@ std::vector<CloseAfterCueCase> CloseAfterCueCases() {
     add("alsa", 3000, {400}, 1);
     add("pulse", 500, {400}, 2);
     add("pulse", 3000, {400}, 1);
+    add("alsa", 0, {800, 900}, 1);
     return cases;
 }
 
-// A home of its own, and a Wine prefix whose only cue file is CHIMES.
+// A home of its own, and a Wine prefix whose only cue file is CHIMES, or
+// none.
 struct ChimesOnly {
     fs::path root = fs::temp_directory_path() / ("vanishio-chimes-" + std::to_string(::getpid()));
-    explicit ChimesOnly(const std::string& wave) {
+    explicit ChimesOnly(const std::optional<std::string>& wave) {
         fs::remove_all(root);
         fs::create_directories(root / "home");
         fs::create_directories(root / "wine/drive_c/windows/media");
-        std::ofstream(root / "wine/drive_c/windows/media/CHIMES.WAV", std::ios::binary) << wave;
+        if (wave) std::ofstream(root / "wine/drive_c/windows/media/CHIMES.WAV", std::ios::binary) << *wave;
     }
     ~ChimesOnly() { fs::remove_all(root); }
 };
@@ -444,15 +447,15 @@ TEST_P(CloseAfterCue, EndsTheProgramWithStatusZero) {
     if (!CanberraDriverInstalled(c.driver)) GTEST_SKIP() << "libcanberra's " << c.driver << " driver is not installed";
     const PrivateSoundServer server;
     if (!server.Ready()) GTEST_SKIP() << server.Failure();
-    constexpr double kChimesHertz = 1000;
-    const ChimesOnly chimes(ToneWave(kChimesHertz, c.chimesMs / 1000.0));
+    const double hertz = c.chimesMs ? 1000 : 0;
+    const ChimesOnly chimes(c.chimesMs ? std::optional(ToneWave(hertz, c.chimesMs / 1000.0)) : std::nullopt);
     std::vector<std::string> env = server.ClientEnv();
     env.insert(env.end(), {"HOME=" + (chimes.root / "home").string(), "WINEPREFIX=" + (chimes.root / "wine").string(),
                            "CANBERRA_DRIVER=" + std::string(c.driver)});
 
     PrivateDesktop desktop({"openbox", "--sm-disable"});
     ASSERT_TRUE(desktop.Ready());
-    const ToneListener listener(server, kChimesHertz);
+    const ToneListener listener(server, hertz);
     const auto program = OnOneProcessor(::getpid(), [&] { return desktop.Start(env); });
     const unsigned long welcome = desktop.WindowTitled(kWelcome);
     ASSERT_NE(welcome, 0u);
@@ -466,7 +469,7 @@ TEST_P(CloseAfterCue, EndsTheProgramWithStatusZero) {
     ASSERT_TRUE(status) << "the program hangs after its last window closed";
     EXPECT_FALSE(WIFSIGNALED(*status)) << "killed by signal " << WTERMSIG(*status);
     EXPECT_TRUE(ExitedWith(status, 0)) << "status " << WEXITSTATUS(*status) << ", saying: " << program->ReadAll();
-    EXPECT_TRUE(listener.Heard()) << "CHIMES never sounded, so nothing was playing at the close";
+    EXPECT_TRUE(listener.Heard()) << "the cue never sounded, so nothing was playing at the close";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CloseAfterCue, ::testing::ValuesIn(CloseAfterCueCases()),

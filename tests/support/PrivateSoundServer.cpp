@@ -142,6 +142,13 @@ double ToneAmplitude(const std::vector<std::int16_t>& samples, double hertz) {
     return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size());
 }
 
+bool ToneSounds(const std::vector<std::int16_t>& samples, double hertz) {
+    if (hertz > 0) return ToneAmplitude(samples, hertz) > 0.05;
+    double energy = 0;
+    for (std::int16_t sample : samples) energy += (sample / 32768.0) * (sample / 32768.0);
+    return !samples.empty() && std::sqrt(energy / static_cast<double>(samples.size())) > 0.01;
+}
+
 bool CanberraDriverInstalled(const char* name) {
     void* library = ::dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) return false;

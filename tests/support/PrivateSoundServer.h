@@ -76,10 +76,9 @@ double ToneAmplitude(const std::vector<std::int16_t>& samples, double hertz);
 // tone at a multiple of 50 Hz.
 inline constexpr std::size_t kToneWindow = MonitorRecording::kRate / 50;
 
-// Whether a ToneWave of the default amplitude at `hertz` sounds in `samples`.
-inline bool ToneSounds(const std::vector<std::int16_t>& samples, double hertz) {
-    return ToneAmplitude(samples, hertz) > 0.05;
-}
+// Whether a ToneWave of the default amplitude at `hertz` sounds in
+// `samples`; at 0 Hz, whether anything at all does.
+bool ToneSounds(const std::vector<std::int16_t>& samples, double hertz);
 
 // Whether libcanberra can load its driver `name` ("pulse", "alsa") here.
 bool CanberraDriverInstalled(const char* name);
