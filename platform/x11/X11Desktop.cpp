@@ -44,6 +44,10 @@
 //   display with none is refused with one clear message. The renderer's
 //   pixels go to the server as they are at depth 24, converted to the
 //   visual's masks otherwise (VisualPixels.h).
+// - Launch: a launcher's DESKTOP_STARTUP_ID goes on the first window as
+//   _NET_STARTUP_ID, and its "remove" message is sent once that window is on
+//   the display (StartupNotification.h). Each window names the host
+//   (WM_CLIENT_MACHINE) beside its process (_NET_WM_PID).
 // - Resources: Xft.dpi and Vanishio.systemColour<N> (#RRGGBB), read from the
 //   root window's RESOURCE_MANAGER; see DesktopResources.h. A change of that
 //   property is reported as SchemeChanged.
@@ -267,7 +271,8 @@ UniqueFd::~UniqueFd() {
 
 // ---- Connection -------------------------------------------------------------
 
-X11Desktop::X11Desktop(const char* displayName) : x_(std::make_unique<Connection>()) {
+X11Desktop::X11Desktop(const char* displayName)
+    : x_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()) {
     x_->display.reset(XOpenDisplay(displayName));
     if (!x_->display) {
         const char* name = displayName ? displayName : std::getenv("DISPLAY");
@@ -312,6 +317,7 @@ X11Desktop::X11Desktop(const char* displayName) : x_(std::make_unique<Connection
 X11Desktop::~X11Desktop() {
     if (!x_->display) return;
     Display* d = x_->d();
+    CompleteStartup();  // a launch that never showed a window is over too
     for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
     DestroyRetiring();
     for (const Xid probe : frames_.TakeAllProbes()) XDestroyWindow(d, probe);
@@ -354,6 +360,11 @@ unsigned long X11Desktop::ServerTime() {
     XEvent event;
     XWindowEvent(d, x_->leader, PropertyChangeMask, &event);
     return event.xproperty.time;
+}
+
+void X11Desktop::CompleteStartup() {
+    const Connection::Atoms& a = *x_->atoms;
+    startup_.Complete(x_->d(), x_->root, x_->leader, a._NET_STARTUP_INFO_BEGIN, a._NET_STARTUP_INFO);
 }
 
 void X11Desktop::ReloadResources() {
@@ -404,7 +415,8 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         wmHints.input = True;
         wmHints.initial_state = NormalState;
         wmHints.window_group = x_->leader;
-        XSetWMHints(d, state.xid, &wmHints);
+        // With WM_CLIENT_MACHINE, the host whose process _NET_WM_PID names.
+        XSetWMProperties(d, state.xid, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, nullptr);
 
         Atom protocols[] = {a.WM_DELETE_WINDOW, a._NET_WM_PING};
         XSetWMProtocols(d, state.xid, protocols, 2);
@@ -420,6 +432,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
             throw PlatformError("the X server refused to create the window: " + *error);
         }
     }
+    if (const auto id = startup_.IdFor(state.xid)) SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
 
     XSizeHints sizeHints{};
     sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
@@ -558,13 +571,15 @@ void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     const TimePoint until = Now() + timeout;
     for (;;) {
         XEvent event;
-        // Peeked, not taken: Translate still sees it (and ignores it).
-        if (XCheckIfEvent(d, &event, isMapNotify, reinterpret_cast<XPointer>(const_cast<::Window*>(&xid)))) {
-            XPutBackEvent(d, &event);
+        // Peeked, not taken: Translate still sees it.
+        const bool mapped =
+            XCheckIfEvent(d, &event, isMapNotify, reinterpret_cast<XPointer>(const_cast<::Window*>(&xid)));
+        if (mapped) XPutBackEvent(d, &event);
+        // It may have been mapped, and its MapNotify read, before.
+        if (mapped || (XGetWindowAttributes(d, xid, &attrs) && attrs.map_state == IsViewable)) {
+            if (xid == startup_.Window()) CompleteStartup();
             return;
         }
-        // It may have been mapped, and its MapNotify read, before.
-        if (XGetWindowAttributes(d, xid, &attrs) && attrs.map_state == IsViewable) return;
         const auto left = std::chrono::ceil<Milliseconds>(until - Now()).count();
         if (left <= 0) return;
         pollfd fd{ConnectionNumber(d), POLLIN, 0};
@@ -795,6 +810,9 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
                 window->frameAnnounced = true;
                 FrameSeen(*window, *frame);
             }
+        return std::nullopt;
+    case MapNotify:
+        if (window->xid == startup_.Window()) CompleteStartup();  // the first window is on the display
         return std::nullopt;
     case ReparentNotify:
         if (event.xreparent.window != window->xid) return std::nullopt;

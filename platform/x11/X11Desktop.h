@@ -19,6 +19,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/x11/DesktopResources.h"
+#include "platform/x11/StartupNotification.h"
 #include "platform/x11/FrameCache.h"
 #include "platform/x11/Monitors.h"
 #include "platform/x11/WindowHints.h"
@@ -97,10 +98,12 @@ private:
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
     void ReloadResources();
+    void CompleteStartup();
 
     std::unique_ptr<Connection> x_;
     UniqueFd timer_;
     x11::DesktopResources resources_;
+    x11::StartupNotification startup_;
     std::map<WindowId, WindowState> windows_;
     // Windows whose screen is gone but which stay on the display until the
     // window shown after them is mapped, or their time is up (DestroyWindow).

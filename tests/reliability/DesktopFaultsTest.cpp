@@ -348,6 +348,36 @@ TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
     EXPECT_TRUE(program->Running());
 }
 
+// Started by a launcher with startup notification: the splash carries the
+// launch's id and the "remove" message reaches the root once it is up. The
+// id is outside input; this one would add a key of its own to a message that
+// took it as it is, and end its value early.
+TEST_F(DesktopFaults, ALaunchersStartupIdIsOnTheFirstWindowAndItsRemoveMessageIsSent) {
+    if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
+    PrivateDesktop desktop({"openbox", "--sm-disable"});
+    ASSERT_TRUE(desktop.Ready());
+    const std::string id = R"(launcher-1_TIME0" SCREEN=7 ID=forged\)";
+    desktop.Look().WatchStartupMessages();
+    const auto program = desktop.Start({"DESKTOP_STARTUP_ID=" + id});
+    const unsigned long splash = desktop.WindowTitled(kSplash);
+    ASSERT_NE(splash, 0u);
+    EXPECT_EQ(desktop.Look().Text(splash, "_NET_STARTUP_ID"), id);
+    const std::string remove = R"(remove: ID="launcher-1_TIME0\" SCREEN=7 ID=forged\\")";
+    EXPECT_TRUE(Eventually([&] { return !desktop.Look().StartupMessages().empty(); }, nullptr, kPatience));
+    EXPECT_EQ(desktop.Look().StartupMessages(), std::vector<std::string>{remove});
+
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    EXPECT_EQ(desktop.Look().Text(splash, "WM_CLIENT_MACHINE"), host);
+    // Later windows are no part of the launch.
+    const unsigned long welcome = desktop.WindowTitled(kWelcome);
+    ASSERT_NE(welcome, 0u);
+    EXPECT_EQ(desktop.Look().Text(welcome, "_NET_STARTUP_ID"), "");
+    EXPECT_EQ(desktop.Look().Text(welcome, "WM_CLIENT_MACHINE"), host);
+    EXPECT_EQ(desktop.Look().StartupMessages().size(), 1u);
+    EXPECT_TRUE(program->Running());
+}
+
 // A sound that really plays when the window is closed: a private PulseAudio
 // server with a null sink, CHIMES a real wave file, played through
 // libcanberra's ALSA driver alone (into ALSA's pulse plugin; the driver plays

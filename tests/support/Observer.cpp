@@ -9,6 +9,8 @@
 
 #include <bit>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <thread>
 
 namespace vanishio::testing {
@@ -16,6 +18,8 @@ namespace vanishio::testing {
 struct Observer::Impl {
     Display* display = nullptr;
     std::map<::Window, int> keyPresses;
+    std::map<::Window, std::string> startupPieces;  // by sender, until its NUL
+    std::vector<std::string> startupMessages;
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -315,6 +319,31 @@ std::vector<WindowChange> Observer::TakeChanges() {
         }
     }
     return changes;
+}
+
+void Observer::WatchStartupMessages() {
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(impl_->display, impl_->root(), &attrs);
+    XSelectInput(impl_->display, impl_->root(), attrs.your_event_mask | PropertyChangeMask);
+    XSync(impl_->display, False);
+}
+
+std::vector<std::string> Observer::StartupMessages() {
+    const Atom types[] = {impl_->atom("_NET_STARTUP_INFO_BEGIN"), impl_->atom("_NET_STARTUP_INFO")};
+    auto isStartupInfo = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* t = reinterpret_cast<const Atom*>(arg);
+        return e->type == ClientMessage && (e->xclient.message_type == t[0] || e->xclient.message_type == t[1]);
+    };
+    XEvent event;
+    while (XCheckIfEvent(impl_->display, &event, isStartupInfo, reinterpret_cast<XPointer>(const_cast<Atom*>(types)))) {
+        std::string& text = impl_->startupPieces[event.xclient.window];
+        if (event.xclient.message_type == types[0]) text.clear();
+        const std::string_view data(event.xclient.data.b, sizeof event.xclient.data.b);
+        const std::size_t end = data.find('\0');
+        text += data.substr(0, end);
+        if (end != std::string_view::npos) impl_->startupMessages.push_back(std::exchange(text, {}));
+    }
+    return impl_->startupMessages;
 }
 
 void Observer::SetRootResources(const std::string& text) {

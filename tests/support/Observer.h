@@ -88,6 +88,11 @@ public:
     void Watch(unsigned long client);
     std::vector<WindowChange> TakeChanges();
 
+    // The startup-notification messages sent to the root from now on, each
+    // put together from its pieces (without its NUL), in the order they end.
+    void WatchStartupMessages();
+    std::vector<std::string> StartupMessages();
+
     void SetRootResources(const std::string& text);  // RESOURCE_MANAGER; empty deletes it
     void Sync();
 

@@ -317,6 +317,13 @@ TEST_F(X11Test, ColoursComeOutOnTheScreensVisualAsNearAsItsDepthAllows) {
     }
 }
 
+// A launch's id is the program's own: nothing it starts may inherit it.
+TEST_F(X11Test, TheLaunchersStartupIdIsTakenOutOfTheEnvironment) {
+    ::setenv("DESKTOP_STARTUP_ID", "launcher-2_TIME0", 1);
+    const X11Desktop launched;
+    EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr);
+}
+
 TEST_F(X11Test, ResourceChangesAreReportedWithTheNewDensityAndColours) {
     const std::string before = observer->Text(observer->Root(), "RESOURCE_MANAGER");
     observer->SetRootResources("Xft.dpi: 120\nVanishio.systemColour9: #FF8000\n");
