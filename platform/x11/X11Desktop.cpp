@@ -784,6 +784,7 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
     }
     case MapNotify:
         if (event.xmap.window == window->xid) CheckOnDisplay(*window);
+        if (window->xid == startup_.Window()) CompleteStartup();  // the first window is on the display
         return std::nullopt;
     case FocusIn:
     case FocusOut:
@@ -810,9 +811,6 @@ std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
                 window->frameAnnounced = true;
                 FrameSeen(*window, *frame);
             }
-        return std::nullopt;
-    case MapNotify:
-        if (window->xid == startup_.Window()) CompleteStartup();  // the first window is on the display
         return std::nullopt;
     case ReparentNotify:
         if (event.xreparent.window != window->xid) return std::nullopt;
