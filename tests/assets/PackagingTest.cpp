@@ -28,7 +28,8 @@ TEST(Packaging, TheDesktopEntryNamesTheProgramAndItsIcon) {
     const std::string entry = text.str();
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     for (const std::string line : {"\nType=Application\n", "\nName=Vanishio\n", "\nIcon=vanishio\n",
-                                   "\nStartupWMClass=Vanishio\n", "\nExec=" VANISHIO_INSTALLED_PROGRAM "\n"})
+                                   "\nStartupNotify=true\n", "\nStartupWMClass=Vanishio\n",
+                                   "\nExec=" VANISHIO_INSTALLED_PROGRAM "\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 }
 

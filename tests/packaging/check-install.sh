@@ -33,7 +33,7 @@ check() {  # check WHAT COMMAND...: the command must succeed and print nothing
 entry=$destdir$datadir/applications/vanishio.desktop
 check "desktop-file-validate" desktop-file-validate "$entry"
 grep -qx "Exec=$bindir/vanishio" "$entry" || fail "the desktop entry does not start $bindir/vanishio"
-for key in StartupWMClass Keywords GenericName; do
+for key in StartupNotify StartupWMClass Keywords GenericName; do
     grep -q "^$key=" "$entry" || fail "the desktop entry has no $key"
 done
 
