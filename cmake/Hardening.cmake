@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The hardening a distribution builds with, for the Release and RelWithDebInfo
-# builds: fortified libc calls, stack protector, read-only relocations bound
-# at start, position-independent executables. Each is left out where the
+# builds: fortified libc calls, stack protector and stack-clash probes,
+# control-flow protection on x86, read-only relocations bound at start,
+# position-independent executables. Each is left out where the
 # caller's own flags already speak of it (dpkg-buildflags' CXXFLAGS and
 # LDFLAGS, or a -fno-... of their own), so that theirs decide.
 
