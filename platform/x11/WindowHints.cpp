@@ -4,13 +4,13 @@
 
 namespace vanishio::x11 {
 
-// Every window can be closed by the window manager's own close command
-// (Alt+F4, a pager, the taskbar), whatever it shows: closing a screen is how
-// the user ends the trick early. Only the close box itself depends on the
-// screen.
+// Exactly what the screen has: a window manager that draws a box for every
+// function it is allowed (a close box on a caption-only title bar) must not
+// be allowed the function. A screen without a close box may then not close
+// by the keyboard either, under some window managers; it moves on by its
+// timer or its button.
 MotifHints MotifHintsFor(const WindowSpec& spec) {
     MotifHints hints;
-    hints.functions = MotifHints::kFuncClose;
     switch (spec.frame) {
     case Frame::Undecorated:
         break;
@@ -22,6 +22,7 @@ MotifHints MotifHintsFor(const WindowSpec& spec) {
         hints.functions |= MotifHints::kFuncMove;
         if (spec.closeBox) {
             hints.decorations |= MotifHints::kDecorMenu;
+            hints.functions |= MotifHints::kFuncClose;
             if (spec.minimiseBox) {
                 hints.decorations |= MotifHints::kDecorMinimise;
                 hints.functions |= MotifHints::kFuncMinimise;

@@ -21,16 +21,15 @@ struct FrameCase {
 
 TEST(MotifHintsTest, EachKindOfFrameGetsExactlyItsDecorationsAndFunctions) {
     const FrameCase cases[] = {
-        // The window manager's close command works on every window; only
-        // the decorations follow the screen.
-        {"borderless", Frame::Undecorated, false, false, false, M::kFuncClose, 0},
+        // Nothing but what the screen has: no close function without a close
+        // box, or a window manager draws one.
+        {"borderless", Frame::Undecorated, false, false, false, 0, 0},
         // The flags mean nothing without a title bar.
-        {"borderless, flags set", Frame::Undecorated, true, true, true, M::kFuncClose, 0},
-        {"1-pixel border", Frame::Border, false, false, false, M::kFuncClose, M::kDecorBorder},
-        {"border, flags set", Frame::Border, true, true, true, M::kFuncClose, M::kDecorBorder},
-        {"caption only", Frame::TitleBar, false, false, false, M::kFuncMove | M::kFuncClose,
-         M::kDecorBorder | M::kDecorTitle},
-        {"caption only, min/max asked", Frame::TitleBar, false, true, true, M::kFuncMove | M::kFuncClose,
+        {"borderless, flags set", Frame::Undecorated, true, true, true, 0, 0},
+        {"1-pixel border", Frame::Border, false, false, false, 0, M::kDecorBorder},
+        {"border, flags set", Frame::Border, true, true, true, 0, M::kDecorBorder},
+        {"caption only", Frame::TitleBar, false, false, false, M::kFuncMove, M::kDecorBorder | M::kDecorTitle},
+        {"caption only, min/max asked", Frame::TitleBar, false, true, true, M::kFuncMove,
          M::kDecorBorder | M::kDecorTitle},
         {"close box", Frame::TitleBar, true, false, false, M::kFuncMove | M::kFuncClose,
          M::kDecorBorder | M::kDecorTitle | M::kDecorMenu},
