@@ -235,8 +235,7 @@ public:
         const std::string title = look_->Text(client, "WM_NAME");
         const vanishio::testing::Geometry g = look_->ClientGeometry(client);
         for (const vanishio::ScreenDef* s : vanishio::screens::kScreenTable)
-            if (s->Caption == title && vanishio::TwipsToPixels(s->ClientWidth) == g.width &&
-                vanishio::TwipsToPixels(s->ClientHeight) == g.height)
+            if (s->Caption == title && vanishio::WindowPixels(*s) == vanishio::WindowSize{g.width, g.height})
                 return std::string(s->name);
         return title.empty() ? "?" : title;
     }

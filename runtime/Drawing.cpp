@@ -227,7 +227,12 @@ Bitmap Renderer::Render(const ScreenView& view) {
     }
     for (const PlacedControl& c : view.controls)
         if (c.def->kind == ControlKind::CommandButton) DrawButton(p, c, view.button, fontsFor(*c.def), view.dpi);
-    return out;
+    const int border = view.def.DrawnBorder();
+    if (border == 0) return out;
+    Bitmap framed(out.width + 2 * border, out.height + 2 * border, OpaquePixel(view.colours.rgb[kWindowFrame]));
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(&out.at(0, y), out.width, &framed.at(border, y + border));
+    return framed;
 }
 
 std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {

@@ -21,6 +21,9 @@ struct ButtonLook {
     bool operator==(const ButtonLook&) const = default;
 };
 
+// What the screen's window shows: its client area, inside the border it
+// draws itself where it has one (ScreenDef::DrawnBorder), in the scheme's
+// window frame colour.
 struct ScreenView {
     const ScreenDef& def;
     int width;   // client area, pixels

@@ -4,9 +4,7 @@
 
 namespace vanishio {
 
-Frame FrameOf(const ScreenDef& def) {
-    return def.BorderStyle == Border::None ? Frame::Undecorated : def.HasTitleBar() ? Frame::TitleBar : Frame::Border;
-}
+Frame FrameOf(const ScreenDef& def) { return def.HasTitleBar() ? Frame::TitleBar : Frame::Undecorated; }
 
 std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer) {
     const int dpi = desktop.Dpi();
@@ -31,8 +29,9 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
 
     WindowSpec spec;
     spec.title = std::string(def.Caption);
-    spec.width = instance->width;
-    spec.height = instance->height;
+    // The window holds the border the screen draws itself.
+    spec.width = instance->width + 2 * def.DrawnBorder();
+    spec.height = instance->height + 2 * def.DrawnBorder();
     spec.frame = FrameOf(def);
     spec.closeBox = spec.frame == Frame::TitleBar && def.ControlBox;
     spec.minimiseBox = spec.closeBox && def.MinButton;

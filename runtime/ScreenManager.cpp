@@ -328,8 +328,12 @@ void ScreenManager::Deliver(const InputEvent& event) {
     }
     if (event.kind == InputKind::Activated || event.kind == InputKind::Deactivated)
         instance->active = event.kind == InputKind::Activated;
+    // The pointer in client pixels, inside the border the screen draws.
+    InputEvent local = event;
+    local.x -= instance->def.DrawnBorder();
+    local.y -= instance->def.DrawnBorder();
     const ControlInput::Outcome outcome =
-        instance->input.Handle(event, instance->controls, instance->width, instance->height);
+        instance->input.Handle(local, instance->controls, instance->width, instance->height);
     if (outcome.redraw == ControlInput::Redraw::Now) Redraw(*instance);
     if (outcome.redraw == ControlInput::Redraw::Afterwards) instance->redrawDue = true;
     if (outcome.clicked) Click(*instance, *outcome.clicked);

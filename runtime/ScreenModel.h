@@ -96,6 +96,10 @@ struct ScreenDef {
     constexpr bool HasTitleBar() const {
         return BorderStyle == Border::FixedSingle && (!Caption.empty() || ControlBox);
     }
+    // FixedSingle without a title bar is a 1-pixel border, which the screen
+    // draws itself around its client area: window managers make anything of
+    // a border-only frame, from nothing to a full title bar.
+    constexpr int DrawnBorder() const { return BorderStyle == Border::FixedSingle && !HasTitleBar() ? 1 : 0; }
     constexpr const ControlDef* Find(std::string_view control) const {
         for (const ControlDef& c : controls)
             if (c.name == control) return &c;
@@ -114,6 +118,16 @@ constexpr int TwipsToPixels(int twips, int dpi = kStandardDpi) {
     const long long half = kTwipsPerInch / 2;
     return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch
                                         : -((-scaled + half) / kTwipsPerInch));
+}
+
+// The size of a screen's window: its client area and the border it draws.
+struct WindowSize {
+    int width, height;
+    bool operator==(const WindowSize&) const = default;
+};
+constexpr WindowSize WindowPixels(const ScreenDef& def, int dpi = kStandardDpi) {
+    return {TwipsToPixels(def.ClientWidth, dpi) + 2 * def.DrawnBorder(),
+            TwipsToPixels(def.ClientHeight, dpi) + 2 * def.DrawnBorder()};
 }
 
 // Points to pixels for a font: points * dpi / 72 (8.25 pt is 11 px at 96 dpi).

@@ -116,8 +116,8 @@ TEST(Density, WindowsFollowTheDensityAndPicturesKeepTheirOwnPixels) {
             manager.Show(*screen);
             const auto* window = desktop.Find(*manager.WindowOf(screen->name));
             ASSERT_TRUE(window);
-            EXPECT_EQ(window->spec.width, TwipsToPixels(screen->ClientWidth, dpi));
-            EXPECT_EQ(window->spec.height, TwipsToPixels(screen->ClientHeight, dpi));
+            EXPECT_EQ(window->spec.width, WindowPixels(*screen, dpi).width);
+            EXPECT_EQ(window->spec.height, WindowPixels(*screen, dpi).height);
             const Bitmap& shown = *manager.RenderedImage(screen->name);
 
             for (std::size_t i = 0; i < screen->controls.size(); ++i) {

@@ -51,8 +51,7 @@ protected:
     // A window is known by its title and client size, which are unique per screen.
     static std::string ScreenOf(const OffscreenDesktop::LogEntry& created) {
         for (const ScreenDef* s : kScreenTable)
-            if (s->Caption == created.title && TwipsToPixels(s->ClientWidth) == created.width &&
-                TwipsToPixels(s->ClientHeight) == created.height)
+            if (s->Caption == created.title && WindowPixels(*s) == WindowSize{created.width, created.height})
                 return std::string(s->name);
         return "?";
     }

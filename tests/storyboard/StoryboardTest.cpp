@@ -141,11 +141,11 @@ TEST(Storyboard, EveryScreenShownHasItsShotAsItsWindowShowedIt) {
     ASSERT_EQ(run.shots.size(), 11u);
     EXPECT_EQ(run.shots[0].window.frame, Frame::Undecorated);      // frmFlash
     EXPECT_EQ(run.shots[1].window.frame, Frame::TitleBar);  // frmWelcome
-    EXPECT_EQ(run.shots[9].window.frame, Frame::Border);    // frmFinal
+    EXPECT_EQ(run.shots[9].window.frame, Frame::Undecorated);  // frmFinal, which draws its border
 }
 
-// The sheet shows each window's image unchanged inside its frame: find the
-// frmFinal shot (1-pixel border) by its border and compare the client area.
+// The sheet shows each window's image unchanged: find the frmFinal shot,
+// its own 1-pixel border included, and compare it pixel by pixel.
 TEST(Storyboard, SheetHoldsEachWindowsImageInsideItsFrame) {
     const Story run = PlayThrough({});
     const Bitmap sheet = DrawSheet(run, "test");
@@ -157,10 +157,11 @@ TEST(Storyboard, SheetHoldsEachWindowsImageInsideItsFrame) {
                 if (sheet.at(x + col, y + row) != final.image.at(col, row)) return false;
         return true;
     };
+    ASSERT_EQ(final.image.at(0, 0), OpaquePixel(0x000000)) << "the border, in the window frame colour";
     int found = 0;
-    for (int y = 1; y + final.image.height < sheet.height; ++y)
-        for (int x = 1; x + final.image.width < sheet.width; ++x)
-            if (sheet.at(x - 1, y - 1) == OpaquePixel(0x000000) && sheet.at(x, y) == final.image.at(0, 0) &&
+    for (int y = 0; y + final.image.height < sheet.height; ++y)
+        for (int x = 0; x + final.image.width < sheet.width; ++x)
+            if (sheet.at(x, y) == final.image.at(0, 0) && sheet.at(x + 1, y + 1) == final.image.at(1, 1) &&
                 matchesAt(x, y))
                 ++found;
     EXPECT_EQ(found, 1);

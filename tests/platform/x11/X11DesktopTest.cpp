@@ -23,7 +23,7 @@ constexpr ScreenCase kScreens[] = {
     {"     Vanishio v1.0", 213, 300, Frame::Undecorated, false},
     {"                         Directions", 345, 190, Frame::TitleBar, true},
     {"                                     Draw Six", 353, 143, Frame::TitleBar, false},
-    {"", 308, 134, Frame::Border, false},
+    {"", 310, 136, Frame::Undecorated, false},  // the farewell, which draws its own 1-pixel border
 };
 
 TEST_F(X11Test, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
