@@ -293,7 +293,7 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
     const Bitmap& drawn = *m.RenderedImage("C");
     const std::uint32_t frame = OpaquePixel(SystemColours::Standard().rgb[kWindowFrame]);
     ASSERT_EQ(drawn.width, 102);
-    for (const auto [x, y] : {std::pair{0, 0}, {101, 0}, {0, 101}, {101, 101}, {50, 0}, {0, 50}, {101, 50}, {50, 101}})
+    for (const auto& [x, y] : {std::pair{0, 0}, {101, 0}, {0, 101}, {101, 101}, {50, 0}, {0, 50}, {101, 50}, {50, 101}})
         EXPECT_EQ(drawn.at(x, y), frame) << x << "," << y;
     EXPECT_EQ(drawn.at(1, 1), OpaquePixel(SystemColours::Standard().rgb[kButtonFace])) << "the client area inside";
     EXPECT_EQ(a.spec.frame, Frame::Undecorated);
