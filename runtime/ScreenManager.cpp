@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "runtime/Drawing.h"
@@ -328,10 +329,13 @@ void ScreenManager::Deliver(const InputEvent& event) {
     }
     if (event.kind == InputKind::Activated || event.kind == InputKind::Deactivated)
         instance->active = event.kind == InputKind::Activated;
-    // The pointer in client pixels, inside the border the screen draws.
+    // The pointer in client pixels, inside the border the screen draws; a
+    // point far off to the left or top stays far off (no overflow).
+    const int border = instance->def.DrawnBorder();
+    auto inside = [border](int v) { return v < std::numeric_limits<int>::min() + border ? v : v - border; };
     InputEvent local = event;
-    local.x -= instance->def.DrawnBorder();
-    local.y -= instance->def.DrawnBorder();
+    local.x = inside(event.x);
+    local.y = inside(event.y);
     const ControlInput::Outcome outcome =
         instance->input.Handle(local, instance->controls, instance->width, instance->height);
     if (outcome.redraw == ControlInput::Redraw::Now) Redraw(*instance);
