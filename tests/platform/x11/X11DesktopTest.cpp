@@ -241,8 +241,9 @@ TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
     events.clear();
     observer->ClickAt(g.x + 5, g.y + 5);
     desktop->DestroyWindow(id);
-    // Gone for the server too, so the second click cannot land on it.
-    ASSERT_TRUE(Eventually([&] { return !observer->Exists(goneXid); }, nullptr));
+    // Gone for the server too, so the second click cannot land on it (the
+    // desktop may keep it up until it has seen the other window mapped).
+    ASSERT_TRUE(PumpUntil([&] { return !observer->Exists(goneXid); }));
     // The window manager may hold the pointer while it deals with the first
     // click (its focus grab); the second is sent again until one is in.
     auto afterClicked = [&] {
