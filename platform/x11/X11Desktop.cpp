@@ -7,16 +7,15 @@
 // - Content: the runtime hands over a finished bitmap; it goes into a server
 //   pixmap that becomes the window's background, so the server answers every
 //   Expose itself and the program is never woken to repaint.
-// - Centring: the frame's size is asked for before mapping
-//   (_NET_REQUEST_FRAME_EXTENTS, waited for briefly), and the window is moved
-//   again if the frame it really gets (_NET_FRAME_EXTENTS) differs. That
-//   round trip through the window manager costs a millisecond or more on
-//   every screen change, so it is made only once per kind of frame (a title
-//   bar, a border): the buttons in a title bar do not change its size, and
-//   later windows of the kind are placed for the frame the last one got. A
-//   window that asks for no frame (the splash) is placed as if it got none.
-//   PrepareFrames asks ahead with an unmapped probe window per kind, so even
-//   the first window of a kind is placed without waiting.
+// - Centring: each window is created where it belongs, centred with the
+//   frame it will most likely get (some window managers place a window
+//   where it was created and ignore a move before it is mapped), and moved
+//   again only if the frame it really gets (_NET_FRAME_EXTENTS, or the
+//   geometry of the frame it is reparented into) differs. No screen change
+//   waits for the window manager: PrepareFrames asks ahead with an unmapped
+//   probe window per kind of frame, and later windows of a kind are placed
+//   for the frame the last one got (FrameCache.h). Windows are centred on
+//   the primary monitor (Monitors.h).
 //   Whether a window manager runs at all is found once and then watched
 //   (its check window's destruction, the root's _NET_SUPPORTING_WM_CHECK),
 //   not asked again with three round trips for every window.
@@ -28,22 +27,14 @@
 // - Time: Wait blocks in poll() on the X connection and a timerfd armed with
 //   the absolute deadline on CLOCK_MONOTONIC (steady_clock's clock); there is
 //   no other wake-up.
-// - Errors: Xlib's error handler is per process; it finds the desktop's
-//   ErrorTrap through an XContext on the display and records the first error
-//   of the requests made while the trap is armed (window creation). Other
-//   protocol errors (a window the window manager has just destroyed) are
-//   harmless and ignored. A lost connection ends the program at once.
-// - Keys: a key press is reported once, when the key goes down while one of
-//   the program's windows has the keyboard. Its auto-repeats are not (with
-//   detectable auto-repeat they are presses without a release between), nor
-//   is anything of a key that was already down when the window got the
-//   keyboard: the KeymapNotify that follows each FocusIn says which those
-//   are. So a key held on one screen does not press the button of the next.
+// - Errors: a window the server refuses is a PlatformError; a lost
+//   connection ends the program at once (ErrorTrap.h).
+// - Input: X11Events.cpp turns the server's events into the desktop's.
 // - Visual: the default visual when it is TrueColor, of any depth (16, 24,
 //   30); otherwise another TrueColor visual with a colormap of its own; a
 //   display with none is refused with one clear message. The renderer's
 //   pixels go to the server as they are at depth 24, converted to the
-//   visual's masks otherwise (VisualPixels.h).
+//   visual's masks otherwise (VisualChoice.h, VisualPixels.h).
 // - Launch: a launcher's DESKTOP_STARTUP_ID goes on the first window as
 //   _NET_STARTUP_ID, and its "remove" message is sent once that window is on
 //   the display (StartupNotification.h). Each window names the host
@@ -54,11 +45,13 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include "platform/x11/ErrorTrap.h"
+#include "platform/x11/Properties.h"
+#include "platform/x11/VisualChoice.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
-#include <X11/Xresource.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -68,7 +61,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <vector>
 
 namespace vanishio {
@@ -84,167 +76,6 @@ constexpr Milliseconds kFrameProbeWait{2000};
 // The longest a window destroyed while the next is being shown stays on
 // the display, should the window manager never map the next.
 constexpr Milliseconds kRetiringBound{250};
-
-XContext TrapContext() {
-    static const XContext context = XUniqueContext();
-    return context;
-}
-
-int OnProtocolError(Display* display, XErrorEvent* error) {
-    XPointer data = nullptr;
-    if (XFindContext(display, DefaultRootWindow(display), TrapContext(), &data) != 0 || !data) return 0;
-    auto* trap = reinterpret_cast<X11Desktop::ErrorTrap*>(data);
-    if (trap->armed && !trap->error && error->serial >= trap->firstSerial) {
-        char text[256] = {};
-        XGetErrorText(display, error->error_code, text, sizeof text);
-        trap->error = std::string(text) + " (request " + std::to_string(error->request_code) + ")";
-    }
-    return 0;
-}
-
-int OnConnectionLost(Display*) {
-    static constexpr char kMessage[] = "vanishio: lost the connection to the X display\n";
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    std::_Exit(1);
-}
-
-// Records the first protocol error of the requests made while it lives.
-class TrapScope {
-public:
-    TrapScope(X11Desktop::ErrorTrap& trap, Display* display) : trap_(trap), display_(display) {
-        trap_.armed = true;
-        trap_.error.reset();
-        trap_.firstSerial = NextRequest(display);
-    }
-    ~TrapScope() { trap_.armed = false; }
-    TrapScope(const TrapScope&) = delete;
-    TrapScope& operator=(const TrapScope&) = delete;
-
-    std::optional<std::string> Sync() {
-        XSync(display_, False);
-        return trap_.error;
-    }
-
-private:
-    X11Desktop::ErrorTrap& trap_;
-    Display* display_;
-};
-
-struct XFreeDeleter {
-    void operator()(void* p) const {
-        if (p) XFree(p);
-    }
-};
-
-// A property's value as 32-bit items (longs on the client side).
-std::vector<unsigned long> ReadCardinals(Display* display, ::Window window, Atom property, Atom type, long count) {
-    Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, count, False, type, &actualType, &actualFormat, &items,
-                           &after, &raw) != Success)
-        return {};
-    std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
-    if (actualType != type || actualFormat != 32 || !raw) return {};
-    const auto* values = reinterpret_cast<const unsigned long*>(raw);
-    return {values, values + items};
-}
-
-std::string ReadString(Display* display, ::Window window, Atom property) {
-    Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, AnyPropertyType, &actualType,
-                           &actualFormat, &items, &after, &raw) != Success)
-        return {};
-    std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
-    if (actualFormat != 8 || !raw) return {};
-    return {reinterpret_cast<const char*>(raw), items};
-}
-
-void SetCardinals(Display* display, ::Window window, Atom property, Atom type, const std::vector<unsigned long>& v) {
-    XChangeProperty(display, window, property, type, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(v.data()), static_cast<int>(v.size()));
-}
-
-void SetMotifHints(Display* display, ::Window window, Atom property, const x11::MotifHints& motif) {
-    SetCardinals(display, window, property, property,
-                 {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
-                  motif.status});
-}
-
-void SetText(Display* display, ::Window window, Atom property, Atom type, const std::string& text) {
-    XChangeProperty(display, window, property, type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-}
-
-void SendToRoot(Display* display, ::Window root, ::Window window, Atom type, std::array<long, 5> data) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    for (std::size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-PointerButton ButtonOf(unsigned int button) {
-    switch (button) {
-    case Button1: return PointerButton::Left;
-    case Button2: return PointerButton::Middle;
-    case Button3: return PointerButton::Right;
-    default: return PointerButton::Other;
-    }
-}
-
-Key KeyOf(XKeyEvent& event) {
-    switch (XLookupKeysym(&event, 0)) {
-    case XK_space: return Key::Space;
-    case XK_Return:
-    case XK_KP_Enter: return Key::Enter;
-    default: return Key::Other;
-    }
-}
-
-// The bits a pixel takes in images of the depth.
-int BitsPerPixel(Display* display, int depth) {
-    int count = 0;
-    std::unique_ptr<XPixmapFormatValues, XFreeDeleter> formats(XListPixmapFormats(display, &count));
-    for (int i = 0; formats && i < count; ++i)
-        if (formats.get()[i].depth == depth) return formats.get()[i].bits_per_pixel;
-    return 0;
-}
-
-std::optional<x11::PixelFormat> FormatOf(Display* display, const XVisualInfo& visual) {
-    if (visual.c_class != TrueColor) return std::nullopt;
-    return x11::FormatForVisual(visual.red_mask, visual.green_mask, visual.blue_mask, visual.depth,
-                                BitsPerPixel(display, visual.depth));
-}
-
-// The default visual when it is TrueColor; otherwise the screen's TrueColor
-// visual of depth 24, else its deepest, one with an alpha channel (depth 32)
-// last: a compositor would show the desktop through its windows.
-std::pair<XVisualInfo, x11::PixelFormat> ChooseVisual(Display* display, int screen) {
-    XVisualInfo wanted{};
-    wanted.screen = screen;
-    int count = 0;
-    std::unique_ptr<XVisualInfo, XFreeDeleter> visuals(
-        XGetVisualInfo(display, VisualScreenMask, &wanted, &count));
-    const VisualID standard = XVisualIDFromVisual(DefaultVisual(display, screen));
-    auto rank = [&](const XVisualInfo& v) {
-        return std::tuple{v.visualid == standard, v.depth == 24, v.depth != 32, v.depth};
-    };
-    std::optional<std::pair<XVisualInfo, x11::PixelFormat>> best;
-    for (int i = 0; visuals && i < count; ++i) {
-        const XVisualInfo& v = visuals.get()[i];
-        if (const auto format = FormatOf(display, v); format && (!best || rank(v) > rank(best->first)))
-            best.emplace(v, *format);
-    }
-    if (!best) throw PlatformError("the X display offers no true-colour visual");
-    return *best;
-}
 
 timespec ToTimespec(TimePoint t) {
     const auto since = t.time_since_epoch();
@@ -281,14 +112,12 @@ X11Desktop::X11Desktop(const char* displayName)
     }
     Connection& x = *x_;
     Display* d = x.d();
-    XSetIOErrorHandler(OnConnectionLost);
-    XSetErrorHandler(OnProtocolError);
-    x.screen = DefaultScreen(d);
+        x.screen = DefaultScreen(d);
     x.root = RootWindow(d, x.screen);
-    XSaveContext(d, x.root, TrapContext(), reinterpret_cast<XPointer>(&x.trap));
+    x11::InstallErrorHandlers(d, x.root, x.trap);
     x.atoms = std::make_unique<Connection::Atoms>(d);
 
-    const auto [visual, format] = ChooseVisual(d, x.screen);
+    const auto [visual, format] = x11::ChooseVisual(d, x.screen);
     x.visual = visual.visual;
     x.depth = visual.depth;
     x.format = format;
@@ -324,7 +153,7 @@ X11Desktop::~X11Desktop() {
     if (x_->leader) XDestroyWindow(d, x_->leader);
     if (x_->ownColormap) XFreeColormap(d, x_->colormap);
     XSync(d, False);
-    XDeleteContext(d, x_->root, TrapContext());
+    x11::RemoveErrorTrap(d, x_->root);
 }
 
 unsigned long X11Desktop::NativeWindow(WindowId window) const {
@@ -342,13 +171,13 @@ bool X11Desktop::HasWindowManager() {
     if (windowManager_) return *windowManager_;
     Display* d = x_->d();
     windowManager_ = false;
-    const auto check = ReadCardinals(d, x_->root, x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
+    const auto check = x11::ReadCardinals(d, x_->root, x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
     if (check.empty()) return false;
     // A window manager that died leaves the property behind; its check
     // window is gone then. Watching that window tells when it goes later.
-    TrapScope scope(x_->trap, d);
+    x11::TrapScope scope(x_->trap, d);
     XSelectInput(d, check[0], StructureNotifyMask);
-    const auto self = ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
+    const auto self = x11::ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
     windowManager_ = !scope.Sync() && !self.empty() && self[0] == check[0];
     if (*windowManager_) windowManagerCheck_ = check[0];
     return *windowManager_;
@@ -368,7 +197,7 @@ void X11Desktop::CompleteStartup() {
 }
 
 void X11Desktop::ReloadResources() {
-    resources_ = x11::ParseDesktopResources(ReadString(x_->d(), x_->root, x_->atoms->RESOURCE_MANAGER));
+    resources_ = x11::ParseDesktopResources(x11::ReadString(x_->d(), x_->root, x_->atoms->RESOURCE_MANAGER));
 }
 
 // ---- Windows ----------------------------------------------------------------
@@ -380,7 +209,6 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     Display* d = x_->d();
     const Connection::Atoms& a = *x_->atoms;
 
-    const x11::MotifHints motif = x11::MotifHintsFor(spec);
     WindowState state;
     state.frame = spec.frame;
     state.width = spec.width;
@@ -396,7 +224,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     const x11::Point at =
         spec.centred ? x11::CentredOrigin(state.monitor, spec.width, spec.height, state.placedWith) : x11::Point{};
     {
-        TrapScope scope(x_->trap, d);
+        x11::TrapScope scope(x_->trap, d);
         XSetWindowAttributes attrs{};
         attrs.background_pixel = 0;
         attrs.border_pixel = 0;
@@ -406,25 +234,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
                                   static_cast<unsigned>(spec.height), 0, x_->depth, InputOutput, x_->visual,
                                   CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attrs);
 
-        SetText(d, state.xid, XA_WM_NAME, XA_STRING, spec.title);
-        SetText(d, state.xid, a._NET_WM_NAME, a.UTF8_STRING, spec.title);
-        SetText(d, state.xid, XA_WM_CLASS, XA_STRING, std::string("vanishio\0Vanishio\0", 18));
-
-        XWMHints wmHints{};
-        wmHints.flags = InputHint | StateHint | WindowGroupHint;
-        wmHints.input = True;
-        wmHints.initial_state = NormalState;
-        wmHints.window_group = x_->leader;
-        // With WM_CLIENT_MACHINE, the host whose process _NET_WM_PID names.
-        XSetWMProperties(d, state.xid, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, nullptr);
-
-        Atom protocols[] = {a.WM_DELETE_WINDOW, a._NET_WM_PING};
-        XSetWMProtocols(d, state.xid, protocols, 2);
-        SetCardinals(d, state.xid, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
-        SetCardinals(d, state.xid, a._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(::getpid())});
-
-        SetMotifHints(d, state.xid, a._MOTIF_WM_HINTS, motif);
-        if (!spec.icons.empty()) SetCardinals(d, state.xid, a._NET_WM_ICON, XA_CARDINAL, x11::NetWmIcon(spec.icons));
+        SetWindowProperties(state.xid, spec);
 
         if (auto error = scope.Sync()) {
             XDestroyWindow(d, state.xid);
@@ -432,16 +242,9 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
             throw PlatformError("the X server refused to create the window: " + *error);
         }
     }
-    if (const auto id = startup_.IdFor(state.xid)) SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
+    if (const auto id = startup_.IdFor(state.xid)) x11::SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
 
-    XSizeHints sizeHints{};
-    sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
-    sizeHints.x = at.x;
-    sizeHints.y = at.y;
-    sizeHints.width = sizeHints.min_width = sizeHints.max_width = spec.width;
-    sizeHints.height = sizeHints.min_height = sizeHints.max_height = spec.height;
-    sizeHints.win_gravity = NorthWestGravity;
-    XSetWMNormalHints(d, state.xid, &sizeHints);
+    SetSizeHints(state.xid, at, spec);
     XFlush(d);
 
     const WindowId id = nextId_++;
@@ -449,8 +252,47 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     return id;
 }
 
+// What a window manager reads to name, frame, group and ping the window.
+void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& spec) {
+    Display* d = x_->d();
+    const Connection::Atoms& a = *x_->atoms;
+    x11::SetText(d, xid, XA_WM_NAME, XA_STRING, spec.title);
+    x11::SetText(d, xid, a._NET_WM_NAME, a.UTF8_STRING, spec.title);
+    x11::SetText(d, xid, XA_WM_CLASS, XA_STRING, std::string("vanishio\0Vanishio\0", 18));
+
+    XWMHints wmHints{};
+    wmHints.flags = InputHint | StateHint | WindowGroupHint;
+    wmHints.input = True;
+    wmHints.initial_state = NormalState;
+    wmHints.window_group = x_->leader;
+    // With WM_CLIENT_MACHINE, the host whose process _NET_WM_PID names.
+    XSetWMProperties(d, xid, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, nullptr);
+
+    Atom protocols[] = {a.WM_DELETE_WINDOW, a._NET_WM_PING};
+    XSetWMProtocols(d, xid, protocols, 2);
+    x11::SetCardinals(d, xid, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
+    x11::SetCardinals(d, xid, a._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(::getpid())});
+
+    x11::SetMotifHints(d, xid, a._MOTIF_WM_HINTS, x11::MotifHintsFor(spec));
+    if (!spec.icons.empty()) x11::SetCardinals(d, xid, a._NET_WM_ICON, XA_CARDINAL, x11::NetWmIcon(spec.icons));
+}
+
+// A fixed size, and the place the program chose rather than the window
+// manager's own.
+void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec) {
+    Display* d = x_->d();
+    XSizeHints sizeHints{};
+    sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    sizeHints.x = at.x;
+    sizeHints.y = at.y;
+    sizeHints.width = sizeHints.min_width = sizeHints.max_width = spec.width;
+    sizeHints.height = sizeHints.min_height = sizeHints.max_height = spec.height;
+    sizeHints.win_gravity = NorthWestGravity;
+    XSetWMNormalHints(d, xid, &sizeHints);
+}
+
 std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
-    const auto v = ReadCardinals(x_->d(), xid, x_->atoms->_NET_FRAME_EXTENTS, XA_CARDINAL, 4);
+    const auto v = x11::ReadCardinals(x_->d(), xid, x_->atoms->_NET_FRAME_EXTENTS, XA_CARDINAL, 4);
     if (v.size() != 4) return std::nullopt;
     return x11::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                              static_cast<int>(v[3])};
@@ -491,7 +333,7 @@ void X11Desktop::ShowWindow(WindowId window) {
     WindowState& state = it->second;
     Display* d = x_->d();
     const ::Time now = ServerTime();
-    SetCardinals(d, state.xid, x_->atoms->_NET_WM_USER_TIME, XA_CARDINAL, {now});
+    x11::SetCardinals(d, state.xid, x_->atoms->_NET_WM_USER_TIME, XA_CARDINAL, {now});
     if (!state.shown) {
         XMapRaised(d, state.xid);
         state.shown = true;
@@ -499,7 +341,7 @@ void X11Desktop::ShowWindow(WindowId window) {
         XRaiseWindow(d, state.xid);
     }
     if (HasWindowManager()) {
-        SendToRoot(d, x_->root, state.xid, x_->atoms->_NET_ACTIVE_WINDOW, {1, static_cast<long>(now), 0});
+        x11::SendToRoot(d, x_->root, state.xid, x_->atoms->_NET_ACTIVE_WINDOW, {1, static_cast<long>(now), 0});
     } else {
         // Unmanaged, the map is done by the time the server reads this.
         XSetInputFocus(d, state.xid, RevertToParent, now);
@@ -551,9 +393,9 @@ void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
         attrs.event_mask = PropertyChangeMask;
         const ::Window probe = XCreateWindow(d, x_->root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
                                              CopyFromParent, CWEventMask, &attrs);
-        SetMotifHints(d, probe, a._MOTIF_WM_HINTS, x11::MotifHintsFor(spec));
-        SetCardinals(d, probe, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
-        SendToRoot(d, x_->root, probe, a._NET_REQUEST_FRAME_EXTENTS, {});
+        x11::SetMotifHints(d, probe, a._MOTIF_WM_HINTS, x11::MotifHintsFor(spec));
+        x11::SetCardinals(d, probe, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
+        x11::SendToRoot(d, x_->root, probe, a._NET_REQUEST_FRAME_EXTENTS, {});
         frames_.AddProbe(probe, frame, Now() + kFrameProbeWait);
     }
     XFlush(d);
@@ -615,7 +457,7 @@ void X11Desktop::FollowFrame(WindowState& window, Xid parent) {
     Display* d = x_->d();
     window.holder = window.outerHolder = 0;
     if (parent == x_->root) return;
-    TrapScope scope(x_->trap, d);
+    x11::TrapScope scope(x_->trap, d);
     window.holder = parent;
     for (Xid at = parent;;) {
         ::Window root = 0, up = 0, *children = nullptr;
@@ -697,131 +539,6 @@ Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
             std::uint64_t expirations = 0;
             [[maybe_unused]] const auto read = ::read(timer_.get(), &expirations, sizeof expirations);
         }
-    }
-}
-
-std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
-    XEvent& event = wrapped.x;
-    Display* d = x_->d();
-    const Connection::Atoms& a = *x_->atoms;
-
-    // A window manager that comes or goes is looked for afresh.
-    if ((event.type == PropertyNotify && event.xproperty.window == x_->root &&
-         event.xproperty.atom == a._NET_SUPPORTING_WM_CHECK) ||
-        (event.type == DestroyNotify && event.xdestroywindow.window == windowManagerCheck_ && windowManagerCheck_)) {
-        windowManager_.reset();
-        windowManagerCheck_ = 0;
-        return std::nullopt;
-    }
-    if (event.type == PropertyNotify && event.xproperty.window == x_->root) {
-        if (event.xproperty.atom != a.RESOURCE_MANAGER) return std::nullopt;
-        ReloadResources();
-        return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
-    }
-
-    if (event.type == PropertyNotify && event.xproperty.atom == a._NET_FRAME_EXTENTS)
-        if (auto kind = frames_.TakeProbe(event.xproperty.window)) {
-            if (!frames_.Known(*kind))
-                if (auto frame = ReadFrameExtents(event.xproperty.window)) frames_.Learn(*kind, *frame);
-            XDestroyWindow(d, event.xproperty.window);
-            return std::nullopt;
-        }
-
-    // Its window field means nothing; it follows the FocusIn it belongs to.
-    if (event.type == KeymapNotify) {
-        keysDown_.reset();
-        for (std::size_t code = 0; code < keysDown_.size(); ++code)
-            if (event.xkeymap.key_vector[code / 8] & (1 << (code % 8))) keysDown_.set(code);
-        return std::nullopt;
-    }
-
-    if (event.type == MapNotify && event.xmap.event == event.xmap.window)
-        for (auto& [id, window] : windows_)
-            if (window.holder == event.xmap.window || window.outerHolder == event.xmap.window) {
-                CheckOnDisplay(window);
-                return std::nullopt;
-            }
-
-    const auto [id, window] = FindByXid(event.xany.window);
-    if (!window) return std::nullopt;  // gone, or not ours
-    InputEvent input{.window = id, .time = Now()};
-
-    switch (event.type) {
-    case ButtonPress:
-    case ButtonRelease:
-        input.kind = event.type == ButtonPress ? InputKind::PointerPress : InputKind::PointerRelease;
-        input.x = event.xbutton.x;
-        input.y = event.xbutton.y;
-        input.button = ButtonOf(event.xbutton.button);
-        return input;
-    case MotionNotify:
-        input.kind = InputKind::PointerMotion;
-        input.x = event.xmotion.x;
-        input.y = event.xmotion.y;
-        return input;
-    case KeyPress:
-        if (keysDown_.test(event.xkey.keycode)) return std::nullopt;  // a repeat, or held from before
-        keysDown_.set(event.xkey.keycode);
-        input.kind = InputKind::KeyDown;
-        input.key = KeyOf(event.xkey);
-        return input;
-    case KeyRelease: {
-        input.kind = InputKind::KeyUp;
-        input.key = KeyOf(event.xkey);
-        // Without detectable auto-repeat the server sends a release and a
-        // press with the same time for every repeat: neither is real.
-        if (XEventsQueued(d, QueuedAfterReading) > 0) {
-            XEvent next;
-            XPeekEvent(d, &next);
-            if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time &&
-                next.xkey.window == event.xkey.window) {
-                XNextEvent(d, &next);
-                return std::nullopt;
-            }
-        }
-        keysDown_.reset(event.xkey.keycode);
-        return input;
-    }
-    case MapNotify:
-        if (event.xmap.window == window->xid) CheckOnDisplay(*window);
-        if (window->xid == startup_.Window()) CompleteStartup();  // the first window is on the display
-        return std::nullopt;
-    case FocusIn:
-    case FocusOut:
-        if (event.xfocus.mode != NotifyNormal && event.xfocus.mode != NotifyWhileGrabbed) return std::nullopt;
-        if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) return std::nullopt;
-        input.kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated;
-        return input;
-    case ClientMessage:
-        if (event.xclient.message_type != a.WM_PROTOCOLS || event.xclient.format != 32) return std::nullopt;
-        if (static_cast<Atom>(event.xclient.data.l[0]) == a.WM_DELETE_WINDOW) {
-            input.kind = InputKind::CloseRequest;
-            return input;
-        }
-        if (static_cast<Atom>(event.xclient.data.l[0]) == a._NET_WM_PING) {
-            XEvent reply = event;
-            reply.xclient.window = x_->root;
-            XSendEvent(d, x_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
-            XFlush(d);
-        }
-        return std::nullopt;
-    case PropertyNotify:
-        if (event.xproperty.atom == a._NET_FRAME_EXTENTS)
-            if (auto frame = ReadFrameExtents(window->xid)) {
-                window->frameAnnounced = true;
-                FrameSeen(*window, *frame);
-            }
-        return std::nullopt;
-    case ReparentNotify:
-        if (event.xreparent.window != window->xid) return std::nullopt;
-        FollowFrame(*window, event.xreparent.parent);
-        // Into a frame of the window manager's: until the frame is
-        // announced, its geometry tells what it is.
-        if (event.xreparent.parent != x_->root && !window->frameAnnounced)
-            if (auto frame = FrameFromGeometry(window->xid, event.xreparent.parent)) FrameSeen(*window, *frame);
-        return std::nullopt;
-    default:
-        return std::nullopt;
     }
 }
 

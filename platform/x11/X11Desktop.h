@@ -86,7 +86,11 @@ private:
     struct Event;  // wraps an XEvent
 
     std::optional<InputEvent> Translate(Event& event);
+    std::optional<std::optional<InputEvent>> TranslateDesktopEvent(Event& event);
+    std::optional<InputEvent> TranslateWindowEvent(Event& event, WindowId id, WindowState& window);
     std::pair<WindowId, WindowState*> FindByXid(Xid xid);
+    void SetWindowProperties(Xid xid, const WindowSpec& spec);
+    void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec);
     std::optional<x11::FrameExtents> ReadFrameExtents(Xid xid);
     std::optional<x11::FrameExtents> FrameFromGeometry(Xid xid, Xid parent);
     void Centre(WindowState& window, x11::FrameExtents frame);

@@ -1,0 +1,41 @@
+#pragma once
+// Protocol errors and a lost connection. Xlib's error handler is per process:
+// it finds the desktop's ErrorTrap through an XContext on the root window and
+// records the first error of the requests made while the trap is armed
+// (window creation). Other protocol errors (a window the window manager has
+// just destroyed) are harmless and ignored. A lost connection ends the
+// program at once with one line.
+
+#include "platform/x11/X11Connection.h"
+
+#include <optional>
+#include <string>
+
+namespace vanishio::x11 {
+
+void InstallErrorHandlers(Display* display, ::Window root, X11Desktop::ErrorTrap& trap);
+void RemoveErrorTrap(Display* display, ::Window root);
+
+// Records the first protocol error of the requests made while it lives.
+class TrapScope {
+public:
+    TrapScope(X11Desktop::ErrorTrap& trap, Display* display) : trap_(trap), display_(display) {
+        trap_.armed = true;
+        trap_.error.reset();
+        trap_.firstSerial = NextRequest(display);
+    }
+    ~TrapScope() { trap_.armed = false; }
+    TrapScope(const TrapScope&) = delete;
+    TrapScope& operator=(const TrapScope&) = delete;
+
+    std::optional<std::string> Sync() {
+        XSync(display_, False);
+        return trap_.error;
+    }
+
+private:
+    X11Desktop::ErrorTrap& trap_;
+    Display* display_;
+};
+
+}  // namespace vanishio::x11
