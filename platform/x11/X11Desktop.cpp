@@ -223,6 +223,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     state.monitor = monitors_.Primary();
     const x11::Point at =
         spec.centred ? x11::CentredOrigin(state.monitor, spec.width, spec.height, state.placedWith) : x11::Point{};
+    state.requested = at;
     {
         x11::TrapScope scope(x_->trap, d);
         XSetWindowAttributes attrs{};
@@ -299,25 +300,33 @@ std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
 }
 
 // The frame as its geometry shows it, for a window manager that does not
-// announce it: where the client sits in the window it was reparented into.
-std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(Xid xid, Xid parent) {
+// announce it: the frame that, centred, puts the window manager's outermost
+// window where it belongs. A window manager may take the corner asked for as
+// that of its visible frame inside a larger window (one with a shadow
+// around it); the offset between the two counts twice, once on each side.
+std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(const WindowState& window) {
+    if (!window.outerHolder) return std::nullopt;
     Display* d = x_->d();
-    ::Window root = 0;
-    int x = 0, y = 0, px = 0, py = 0;
-    unsigned width = 0, height = 0, pwidth = 0, pheight = 0, border = 0, depth = 0;
-    if (!XGetGeometry(d, xid, &root, &x, &y, &width, &height, &border, &depth) ||
-        !XGetGeometry(d, parent, &root, &px, &py, &pwidth, &pheight, &border, &depth))
+    ::Window root = 0, child = 0;
+    int fx = 0, fy = 0, cx = 0, cy = 0;
+    unsigned fw = 0, fh = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, window.outerHolder, &root, &fx, &fy, &fw, &fh, &border, &depth) ||
+        !XTranslateCoordinates(d, window.xid, x_->root, 0, 0, &cx, &cy, &child))
         return std::nullopt;
-    const int right = static_cast<int>(pwidth) - x - static_cast<int>(width);
-    const int bottom = static_cast<int>(pheight) - y - static_cast<int>(height);
-    if (x < 0 || y < 0 || right < 0 || bottom < 0) return std::nullopt;
-    return x11::FrameExtents{x, right, y, bottom};
+    const int offsetX = fx - window.requested.x, offsetY = fy - window.requested.y;
+    const x11::FrameExtents frame{cx - window.requested.x,
+                                  static_cast<int>(fw) + 2 * offsetX - window.width - (cx - window.requested.x),
+                                  cy - window.requested.y,
+                                  static_cast<int>(fh) + 2 * offsetY - window.height - (cy - window.requested.y)};
+    if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return std::nullopt;
+    return frame;
 }
 
 void X11Desktop::Centre(WindowState& window, x11::FrameExtents frame) {
     Display* d = x_->d();
     window.placedWith = frame;
     const x11::Point at = x11::CentredOrigin(window.monitor, window.width, window.height, frame);
+    window.requested = at;
     XMoveWindow(d, window.xid, at.x, at.y);
     XFlush(d);
 }

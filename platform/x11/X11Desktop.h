@@ -80,6 +80,7 @@ private:
         Xid holder = 0, outerHolder = 0;  // the window manager's frame windows around it, if any
         x11::FrameExtents placedWith;  // the frame the window was last centred for
         x11::Area monitor;              // the monitor it is centred on
+        x11::Point requested;           // the outer corner last asked for
         bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
         Frame frame = Frame::TitleBar;  // what it asked for
     };
@@ -92,7 +93,7 @@ private:
     void SetWindowProperties(Xid xid, const WindowSpec& spec);
     void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec);
     std::optional<x11::FrameExtents> ReadFrameExtents(Xid xid);
-    std::optional<x11::FrameExtents> FrameFromGeometry(Xid xid, Xid parent);
+    std::optional<x11::FrameExtents> FrameFromGeometry(const WindowState& window);
     void Centre(WindowState& window, x11::FrameExtents frame);
     void FrameSeen(WindowState& window, x11::FrameExtents frame);
     void DestroyRetiring();

@@ -88,12 +88,16 @@ std::optional<std::optional<InputEvent>> X11Desktop::TranslateDesktopEvent(Event
         return kHandled;
     }
 
-    if (event.type == MapNotify && event.xmap.event == event.xmap.window)
-        for (auto& [id, window] : windows_)
-            if (window.holder == event.xmap.window || window.outerHolder == event.xmap.window) {
-                CheckOnDisplay(window);
-                return kHandled;
-            }
+    // The window manager's windows around one of ours.
+    if ((event.type == MapNotify && event.xmap.event == event.xmap.window) ||
+        (event.type == ConfigureNotify && event.xconfigure.event == event.xconfigure.window))
+        for (auto& [id, window] : windows_) {
+            if (window.holder != event.xany.window && window.outerHolder != event.xany.window) continue;
+            if (event.type == MapNotify) CheckOnDisplay(window);
+            if (!window.frameAnnounced && event.xany.window == window.outerHolder)
+                if (auto frame = FrameFromGeometry(window)) FrameSeen(window, *frame);
+            return kHandled;
+        }
     return std::nullopt;
 }
 
@@ -171,11 +175,9 @@ std::optional<InputEvent> X11Desktop::TranslateWindowEvent(Event& wrapped, Windo
         return std::nullopt;
     case ReparentNotify:
         if (event.xreparent.window != window.xid) return std::nullopt;
-        FollowFrame(window, event.xreparent.parent);
         // Into a frame of the window manager's: until the frame is
-        // announced, its geometry tells what it is.
-        if (event.xreparent.parent != x_->root && !window.frameAnnounced)
-            if (auto frame = FrameFromGeometry(window.xid, event.xreparent.parent)) FrameSeen(window, *frame);
+        // announced, its geometry tells what it is, as it is mapped and moved.
+        FollowFrame(window, event.xreparent.parent);
         return std::nullopt;
     default:
         return std::nullopt;
