@@ -182,6 +182,23 @@ std::vector<unsigned long> Observer::ClientsNamed(const std::string& title) {
     return found;
 }
 
+std::vector<unsigned long> Observer::UnmappedTopLevelsWith(const char* property) {
+    std::vector<unsigned long> found;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(impl_->display, impl_->root(), &root, &parent, &children, &count)) return found;
+    const Atom atom = impl_->atom(property);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attrs{};
+        Property p;
+        if (XGetWindowAttributes(impl_->display, children[i], &attrs) && attrs.map_state == IsUnmapped &&
+            Read(impl_->display, children[i], atom, p))
+            found.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 std::uint32_t Observer::PixelAt(int rootX, int rootY) {
     XImage* image = XGetImage(impl_->display, impl_->root(), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xDEADBEEF;

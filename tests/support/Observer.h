@@ -57,7 +57,10 @@ public:
     unsigned long ActiveWindow();
     unsigned long FocusedWindow();
     bool WindowManagerRunning();
-    std::vector<unsigned long> ClientsNamed(const std::string& title);  // top-level windows with this WM_NAME
+    std::vector<unsigned long> ClientsNamed(const std::string& title);
+    // Unmapped children of the root that carry `property` (a program's
+    // windows before they are shown, or its probes for the frame).
+    std::vector<unsigned long> UnmappedTopLevelsWith(const char* property);  // top-level windows with this WM_NAME
     std::uint32_t PixelAt(int rootX, int rootY);  // 0xRRGGBB
 
     // Input as the user gives it.

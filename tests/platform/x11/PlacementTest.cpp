@@ -40,9 +40,11 @@ protected:
     // Where the window stands once `placed` holds of it (the desktop may
     // have to read what the window manager said of its frame first), or
     // where it stood when that gave up.
-    x11::Area Settled(WindowId id, const std::function<bool(const x11::Area&)>& placed) {
+    x11::Area Settled(WindowId id, Frame frame, const std::function<bool(const x11::Area&)>& placed) {
         const unsigned long xid = Xid(id);
-        PumpUntil([&] { return observer->Viewable(xid) && (!managed || observer->FrameExtents(xid)) && placed(Outer(xid)); });
+        // Some window managers announce no frame for an undecorated window.
+        const bool announced = !managed || frame == Frame::Undecorated;
+        PumpUntil([&] { return observer->Viewable(xid) && (announced || observer->FrameExtents(xid)) && placed(Outer(xid)); });
         return Outer(xid);
     }
 
@@ -64,7 +66,7 @@ TEST_F(PlacementTest, CentredOnThePrimaryOfTwoMonitorsFrameIncluded) {
         auto centred = [](const x11::Area& outer) {
             return std::abs(outer.x + outer.width / 2 - (512 + 256)) <= 2 && std::abs(outer.y + outer.height / 2 - 384) <= 2;
         };
-        const x11::Area outer = Settled(id, centred);
+        const x11::Area outer = Settled(id, frame, centred);
         EXPECT_TRUE(centred(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
                                     << outer.y;
         desktop->DestroyWindow(id);
@@ -92,7 +94,7 @@ TEST_F(PlacementTest, AWindowLargerThanItsMonitorKeepsItsTopLeftCornerOnIt) {
             const bool y = outer.height > 240 ? outer.y == 60 : std::abs(outer.y + outer.height / 2 - (60 + 120)) <= 2;
             return x && y;
         };
-        const x11::Area outer = Settled(id, placed);
+        const x11::Area outer = Settled(id, c.frame, placed);
         EXPECT_TRUE(placed(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
                                    << outer.y;
         desktop->DestroyWindow(id);

@@ -65,11 +65,14 @@ protected:
     unsigned long Xid(WindowId id) const { return desktop->NativeWindow(id); }
 
     // Where the outer window, frame included, would stand if centred.
+    // Where a frame is not announced, the window manager's outermost window
+    // around the client is the outer window.
     bool Centred(unsigned long xid, int tolerance = 1) {
-        const Geometry g = observer->ClientGeometry(xid);
-        const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
-        const x11::Point want =
-            x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, f);
+        Geometry g = observer->ClientGeometry(xid);
+        x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+        if (const unsigned long outer = observer->TopLevelOf(xid); !observer->FrameExtents(xid) && outer && outer != xid)
+            g = observer->ClientGeometry(outer);
+        const x11::Point want = x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, f);
         return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;
     }
 
@@ -80,8 +83,10 @@ protected:
         desktop->ShowWindow(id);
         const unsigned long xid = Xid(id);
         const bool settled = PumpUntil([&] {
-            // Some window managers announce no frame for an undecorated window.
-            const bool frameKnown = !managed || spec.frame == Frame::Undecorated || observer->FrameExtents(xid);
+            // Some window managers announce no frame for an undecorated window,
+            // or none at all (the frame is then the window holding the client).
+            const bool frameKnown = !managed || spec.frame == Frame::Undecorated || observer->FrameExtents(xid) ||
+                                    observer->TopLevelOf(xid) != xid;
             return observer->Viewable(xid) && frameKnown && Centred(xid) &&
                    (!managed || observer->ActiveWindow() == xid);
         });
