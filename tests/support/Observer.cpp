@@ -7,6 +7,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <bit>
 #include <map>
 #include <string_view>
@@ -166,6 +169,33 @@ unsigned long Observer::FocusedWindow() {
 }
 
 bool Observer::WindowManagerRunning() { return !Cardinals(impl_->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }
+
+bool Observer::WindowManagerCaughtUp(std::chrono::milliseconds timeout) {
+    Display* d = impl_->display;
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = StructureNotifyMask;
+    // An input-only window would be passed over by some (weston's).
+    const ::Window probe = XCreateWindow(d, impl_->root(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                         CWEventMask, &attrs);
+    XMoveWindow(d, probe, 1, 1);
+    XSync(d, False);
+    bool passedOn = false;
+    XEvent event;
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!(passedOn = XCheckTypedWindowEvent(d, probe, ConfigureNotify, &event))) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+        XEventsQueued(d, QueuedAfterReading);
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    if (!passedOn) return false;
+    return std::ranges::all_of(Cardinals(impl_->root(), "_NET_CLIENT_LIST"),
+                               [this](unsigned long client) { return Exists(client); });
+}
 
 std::vector<unsigned long> Observer::ClientsNamed(const std::string& title) {
     // Managed or not, a client is a window with WM_NAME somewhere below the root.

@@ -57,10 +57,19 @@ public:
     unsigned long ActiveWindow();
     unsigned long FocusedWindow();
     bool WindowManagerRunning();
-    std::vector<unsigned long> ClientsNamed(const std::string& title);
+    // Whether the window manager has dealt with everything the server told
+    // it before the call: it has passed on a request made after it (to move
+    // an unmapped window of the observer's, which every window manager
+    // handles in turn, and the server does at once where none runs), within
+    // `timeout`, and lists no client that is gone. A window of a process
+    // that has ended may still be in its hands otherwise: the next process's
+    // first window gets the same id, and the window manager, unmanaging the
+    // old one, moves the new one where the old one stood.
+    bool WindowManagerCaughtUp(std::chrono::milliseconds timeout);
+    std::vector<unsigned long> ClientsNamed(const std::string& title);  // top-level windows with this WM_NAME
     // Unmapped children of the root that carry `property` (a program's
     // windows before they are shown, or its probes for the frame).
-    std::vector<unsigned long> UnmappedTopLevelsWith(const char* property);  // top-level windows with this WM_NAME
+    std::vector<unsigned long> UnmappedTopLevelsWith(const char* property);
     std::uint32_t PixelAt(int rootX, int rootY);  // 0xRRGGBB
 
     // Input as the user gives it.

@@ -19,6 +19,7 @@ protected:
     }
     void TearDown() override {
         for (const std::string& name : added_) Xrandr("--delmonitor " + name);
+        X11Test::TearDown();
     }
 
     // A monitor of its own name at WxH+X+Y; a leading '*' makes it primary.

@@ -32,8 +32,23 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "no X display (run under scripts/with-display.sh)";
         observer = Observer::Open();
         ASSERT_TRUE(observer);
+        // The tests share the display, one process after another, and each
+        // process's windows get the same ids as the one's before.
+        ASSERT_TRUE(WindowManagerCaughtUp()) << "the window manager still holds an earlier test's windows";
         desktop = std::make_unique<X11Desktop>();
         managed = desktop->HasWindowManager();
+    }
+
+    // The display is left as it was found: every window the test made is
+    // gone, for the window manager too.
+    void TearDown() override {
+        if (!observer) return;
+        desktop.reset();
+        EXPECT_TRUE(WindowManagerCaughtUp()) << "the window manager still holds the test's windows";
+    }
+
+    bool WindowManagerCaughtUp() {
+        return Eventually([this] { return observer->WindowManagerCaughtUp(kPatience); }, nullptr);
     }
 
     void Pump(std::chrono::milliseconds slice = 5ms) {
