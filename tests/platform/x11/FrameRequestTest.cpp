@@ -14,7 +14,10 @@ TEST_F(X11Test, FrameProbesGoAnsweredOrNot) {
     ASSERT_TRUE(observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").empty()) << "windows left by another program";
     const Frame kinds[] = {Frame::TitleBar, Frame::Border};
     desktop->PrepareFrames(kinds);
-    EXPECT_EQ(observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").size(), 2u) << "one probe for each kind";
+    // The server may read the observer's question before the desktop's
+    // requests; the desktop, not read meanwhile, destroys no probe.
+    EXPECT_TRUE(Eventually([&] { return observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").size() == 2u; }, nullptr))
+        << "one probe for each kind, not " << observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").size();
     // Given up after a while where nobody answers: the bound only catches a hang.
     EXPECT_TRUE(PumpUntil([&] { return observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").empty(); }, 20000ms));
 }
