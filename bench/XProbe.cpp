@@ -267,6 +267,18 @@ private:
         return pid.size() == 1 ? static_cast<long>(pid[0]) : -1;
     }
 
+    // The child of the root that holds `window`.
+    Window TopLevelOf(Window window) {
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d_, window, &root, &parent, &children, &count)) return 0;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return window;
+            window = parent;
+        }
+    }
+
     std::optional<Shown> Consider(const XEvent& event, Nanos at) {
         switch (event.type) {
         case CreateNotify:
@@ -279,6 +291,10 @@ private:
             if (event.xmap.event != root_) return std::nullopt;
             const Window w = event.xmap.window;
             if (auto it = clientOf_.find(w); it != clientOf_.end()) return Shown{it->second, at};
+            // Some window managers (icewm) put the client in a window of
+            // their own inside the frame that is mapped.
+            for (const auto& [holder, client] : clientOf_)
+                if (TopLevelOf(holder) == w) return Shown{client, at};
             if (!managed_ && created_.contains(w) && !event.xmap.override_redirect) return Shown{w, at};
             return std::nullopt;
         }
