@@ -322,7 +322,7 @@ TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
     const auto program = desktop.Start();
     const unsigned long welcome = desktop.WindowTitled(kWelcome);
     ASSERT_NE(welcome, 0u);
-    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr, 3000ms));
+    ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
     desktop.Look().Key("Return", true);
     const unsigned long begin = desktop.WindowTitled(kBegin);
     ASSERT_NE(begin, 0u);

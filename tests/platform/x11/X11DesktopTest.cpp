@@ -309,15 +309,24 @@ TEST_F(X11Test, ColoursComeOutOnTheScreensVisualAsNearAsItsDepthAllows) {
                 return false;
         return true;
     };
+    // Every stripe read back until all come out right, or the wait is a hang.
+    std::vector<std::uint32_t> got(std::size(colours));
+    Eventually(
+        [&] {
+            bool all = true;
+            for (std::size_t i = 0; i < std::size(colours); ++i) {
+                got[i] = observer->PixelAt(g.x + static_cast<int>(i) * kStripe + kStripe / 2, g.y + kHeight / 2);
+                all = all && near(got[i], colours[i]);
+            }
+            return all;
+        },
+        nullptr);
     int worst = 0;
     for (std::size_t i = 0; i < std::size(colours); ++i) {
-        const int x = g.x + static_cast<int>(i) * kStripe + kStripe / 2, y = g.y + kHeight / 2;
-        std::uint32_t got = 0;
-        EXPECT_TRUE(Eventually([&] { return near(got = observer->PixelAt(x, y), colours[i]); }, nullptr, 2000ms))
-            << std::hex << "0x" << colours[i] << " came out as 0x" << got << " at depth " << std::dec
-            << observer->ScreenDepth();
+        EXPECT_TRUE(near(got[i], colours[i])) << std::hex << "0x" << colours[i] << " came out as 0x" << got[i]
+                                              << " at depth " << std::dec << observer->ScreenDepth();
         for (const int shift : {16, 8, 0})
-            worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 0xFF) -
+            worst = std::max(worst, std::abs(static_cast<int>((got[i] >> shift) & 0xFF) -
                                              static_cast<int>((colours[i] >> shift) & 0xFF)));
     }
     std::printf("depth %d: %zu colours, the largest channel error %d of 255\n", observer->ScreenDepth(),
