@@ -108,6 +108,13 @@ export VANISHIO_WM=$wm
 if [[ "$wm" != none ]]; then
     mkdir -p "$workdir/home" "$workdir/runtime"
     chmod 700 "$workdir/runtime"
+    # fluxbox's style sets a wallpaper through fbsetbg, which, finding no
+    # program to set it with, says so in a window of its own a few seconds
+    # later: that window takes the focus from whatever a test has just shown.
+    if [[ "$wm" == fluxbox ]]; then
+        mkdir -p "$workdir/home/.fluxbox"
+        echo "background: unset" >"$workdir/home/.fluxbox/overlay"
+    fi
     HOME="$workdir/home" XDG_RUNTIME_DIR="$workdir/runtime" NO_AT_BRIDGE=1 \
         setsid "${wm_command[@]}" >"$workdir/wm.log" 2>&1 </dev/null &
     wm_pid=$!
