@@ -76,7 +76,12 @@ public:
         observer_ = Observer::Open(name_.c_str());
         if (!windowManager.empty()) {
             wm_.emplace(ChildSpec{.argv = windowManager, .set = {"DISPLAY=" + name_}, .piped = STDERR_FILENO, .quiet = true});
-            if (!Eventually([&] { return WindowManagerHolds(name_); }, [] { std::this_thread::sleep_for(10ms); }))
+            // Holding the root is not enough: openbox takes it before it has
+            // finished starting and drops what it is sent meanwhile (a window
+            // mapped then stays unmapped for good). Once it answers from its
+            // event loop, it has; it is asked again until it does.
+            if (!Eventually([&] { return WindowManagerHolds(name_); }, [] { std::this_thread::sleep_for(10ms); }) ||
+                !Eventually([&] { return observer_->WindowManagerCaughtUp(500ms); }, nullptr))
                 observer_.reset();
         }
     }

@@ -47,8 +47,10 @@ protected:
         EXPECT_TRUE(WindowManagerCaughtUp()) << "the window manager still holds the test's windows";
     }
 
+    // Asked again until answered: a window manager still starting may drop
+    // what it was sent meanwhile.
     bool WindowManagerCaughtUp() {
-        return Eventually([this] { return observer->WindowManagerCaughtUp(kPatience); }, nullptr);
+        return Eventually([this] { return observer->WindowManagerCaughtUp(500ms); }, nullptr);
     }
 
     void Pump(std::chrono::milliseconds slice = 5ms) {
