@@ -60,6 +60,18 @@ workdir=$(mktemp -d)
 [[ "$wm" == openbox ]] && wm_command+=(--startup "touch $workdir/wm-ready")
 xvfb_pid=
 wm_pid=
+# Runs CHECK every 50 ms until it succeeds (status 0), PID has exited
+# (status 1) or TRIES checks have failed (status 1).
+poll_until() {
+    local pid=$1 tries=$2
+    shift 2
+    for _ in $(seq 1 "$tries"); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
 # The window manager runs in a session of its own, so that it goes with
 # every helper it started (dbus, xfconfd, Xwayland); one that ignores TERM
 # (fluxbox, at times) is killed.
@@ -90,14 +102,9 @@ Xvfb -displayfd "$display_fd" -screen 0 "${screen}x${depth}" -nolisten tcp -nore
 xvfb_pid=$!
 exec {display_fd}>&-
 
+read_display_number() { number=$(head -n1 "$workdir/display" 2>/dev/null) && [[ -n "$number" ]]; }
 number=
-for _ in $(seq 1 100); do
-    number=$(head -n1 "$workdir/display" 2>/dev/null)
-    [[ -n "$number" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if [[ -z "$number" ]]; then
+if ! poll_until "$xvfb_pid" 100 read_display_number; then
     echo "with-display: Xvfb did not start" >&2
     cat "$workdir/xvfb.log" >&2
     exit 2
@@ -121,13 +128,11 @@ if [[ "$wm" != none ]]; then
     if [[ "$wm" == weston ]]; then
         # weston starts Xwayland for the first X client on the display it
         # names in its log.
-        for _ in $(seq 1 100); do
+        read_xwayland_display() {
             xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$workdir/wm.log" | head -n1)
-            [[ -n "$xdisplay" ]] && break
-            kill -0 "$wm_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        if [[ -z "${xdisplay:-}" ]]; then
+            [[ -n "$xdisplay" ]]
+        }
+        if ! poll_until "$wm_pid" 100 read_xwayland_display; then
             echo "with-display: weston started no Xwayland" >&2
             cat "$workdir/wm.log" >&2
             exit 2
@@ -135,22 +140,12 @@ if [[ "$wm" != none ]]; then
         export DISPLAY=$xdisplay
     fi
     # The window manager is ready once it has set _NET_SUPPORTING_WM_CHECK.
+    wm_checks_in() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     ready=0
-    for _ in $(seq 1 200); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-            ready=1
-            break
-        fi
-        kill -0 "$wm_pid" 2>/dev/null || break
-        sleep 0.05
-    done
+    poll_until "$wm_pid" 200 wm_checks_in && ready=1
     if [[ "$wm" == openbox ]]; then
         ready=0
-        for _ in $(seq 1 200); do
-            [[ -e "$workdir/wm-ready" ]] && { ready=1; break; }
-            kill -0 "$wm_pid" 2>/dev/null || break
-            sleep 0.05
-        done
+        poll_until "$wm_pid" 200 test -e "$workdir/wm-ready" && ready=1
     fi
     if [[ "$ready" != 1 ]]; then
         echo "with-display: $wm did not take the display" >&2

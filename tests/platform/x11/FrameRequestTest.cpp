@@ -41,9 +41,7 @@ namespace {
 // created centred, and a click reaches it at its client coordinates.
 TEST_F(X11Test, ALaterWindowOfAKindIsCentredAndTakesAClick) {
     const WindowSpec first = Spec("                         Directions", 345, 190, Frame::TitleBar, true);
-    const WindowId learnt = desktop->CreateWindow(first);
-    desktop->Present(learnt, Bitmap(first.width, first.height, OpaquePixel(0x336699)));
-    desktop->ShowWindow(learnt);
+    const WindowId learnt = Show(first);
     ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(Xid(learnt)); }));
     PumpUntil([] { return false; }, 300ms);  // what the window manager says of its frame
     desktop->DestroyWindow(learnt);

@@ -105,9 +105,7 @@ TEST_F(X11Test, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
     for (const ScreenCase& c : kScreens) {
         while (desktop->Wait(desktop->Now() + 300ms).index() == 0) {
         }
-        const WindowId next = desktop->CreateWindow(Spec(c.title, c.width, c.height, c.frame, c.closeBox));
-        desktop->Present(next, Bitmap(c.width, c.height, OpaquePixel(0x808080)));
-        desktop->ShowWindow(next);
+        const WindowId next = Show(Spec(c.title, c.width, c.height, c.frame, c.closeBox), OpaquePixel(0x808080));
         desktop->DestroyWindow(current);
         current = next;
         EXPECT_TRUE(PumpUntil([&] { return observer->ActiveWindow() == Xid(current); })) << c.title;
@@ -394,9 +392,7 @@ namespace {
 // shown at all), and leaves the input that came meanwhile for Wait.
 TEST_F(X11Test, AwaitOnScreenReturnsOnceTheWindowIsOnTheDisplayAndKeepsInput) {
     const WindowSpec spec = Spec("await", 200, 100, Frame::TitleBar, true);
-    const WindowId id = desktop->CreateWindow(spec);
-    desktop->Present(id, Bitmap(spec.width, spec.height, OpaquePixel(0x336699)));
-    desktop->ShowWindow(id);
+    const WindowId id = Show(spec);
     desktop->AwaitOnScreen(id, kPatience);
     EXPECT_TRUE(observer->Viewable(Xid(id)));
 

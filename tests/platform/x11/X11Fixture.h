@@ -93,11 +93,17 @@ protected:
         return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;
     }
 
-    // Created, drawn in one colour, shown, and settled where it belongs.
-    WindowId Open(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
+    // Created, drawn in one colour and shown, without waiting for anything.
+    WindowId Show(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
         const WindowId id = desktop->CreateWindow(spec);
         desktop->Present(id, Bitmap(spec.width, spec.height, colour));
         desktop->ShowWindow(id);
+        return id;
+    }
+
+    // Shown, and settled where it belongs.
+    WindowId Open(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
+        const WindowId id = Show(spec, colour);
         const unsigned long xid = Xid(id);
         const bool settled = PumpUntil([&] {
             // Some window managers announce no frame for an undecorated window,
