@@ -256,8 +256,8 @@ TEST(Density, ClicksOnTheCardsLandOnTheSamePartOfThemAsAtTheStandardDensity) {
         desktop.SetDpi(dpi);
         desktop.SetHorizon(OffscreenDesktop::kStart);  // no time passes: only the clicks
         std::vector<std::string> clicks;
-        ScreenManager manager(desktop, kScreenTable, [&](std::string_view screen, std::string_view source, Event e) {
-            if (e == Event::Click) clicks.push_back(std::string(screen) + "." + std::string(source));
+        ScreenManager manager(desktop, kScreenTable, [&](std::string_view screen, std::string_view source, ScreenEvent e) {
+            if (e == ScreenEvent::Click) clicks.push_back(std::string(screen) + "." + std::string(source));
         });
         manager.Show(frmCard6);
         const WindowId window = *manager.WindowOf("frmCard6");
