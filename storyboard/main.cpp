@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
 
     const std::string path = output.value_or(DefaultOutput(options.duh));
     const std::string title = options.duh ? "Vanishio: one run, clicking the cards once" : "Vanishio: one run";
-    if (auto error = WritePng(DrawSheet(run, title), path)) {
-        std::cerr << "vanishio-storyboard: cannot write " << error->message << '\n';
+    if (const auto written = WritePng(DrawSheet(run, title), path); !written) {
+        std::cerr << "vanishio-storyboard: cannot write " << written.error().message << '\n';
         return 1;
     }
     std::cout << path << '\n';

@@ -6,10 +6,8 @@
 // just destroyed) are harmless and ignored. A lost connection ends the
 // program at once with one line.
 
+#include "platform/Expected.h"
 #include "platform/x11/X11Connection.h"
-
-#include <optional>
-#include <string>
 
 namespace vanishio::x11 {
 
@@ -28,9 +26,12 @@ public:
     TrapScope(const TrapScope&) = delete;
     TrapScope& operator=(const TrapScope&) = delete;
 
-    std::optional<std::string> Sync() {
+    // Waits for the server to have dealt with every request so far; the
+    // error says which of them it refused, and why.
+    Expected<void> Sync() {
         XSync(display_, False);
-        return trap_.error;
+        if (trap_.error) return Error{*trap_.error};
+        return {};
     }
 
 private:

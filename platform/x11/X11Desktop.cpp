@@ -178,7 +178,7 @@ bool X11Desktop::HasWindowManager() {
     x11::TrapScope scope(x_->trap, d);
     XSelectInput(d, check[0], StructureNotifyMask);
     const auto self = x11::ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
-    windowManager_ = !scope.Sync() && !self.empty() && self[0] == check[0];
+    windowManager_ = scope.Sync().has_value() && !self.empty() && self[0] == check[0];
     if (*windowManager_) windowManagerCheck_ = check[0];
     return *windowManager_;
 }
@@ -237,10 +237,10 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 
         SetWindowProperties(state.xid, spec);
 
-        if (auto error = scope.Sync()) {
+        if (const Expected<void> created = scope.Sync(); !created) {
             XDestroyWindow(d, state.xid);
             XFlush(d);
-            throw PlatformError("the X server refused to create the window: " + *error);
+            throw PlatformError("the X server refused to create the window: " + created.error().message);
         }
     }
     if (const auto id = startup_.IdFor(state.xid)) x11::SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
@@ -481,7 +481,9 @@ void X11Desktop::FollowFrame(WindowState& window, Xid parent) {
     }
     XSelectInput(d, window.holder, StructureNotifyMask);
     if (window.outerHolder && window.outerHolder != window.holder) XSelectInput(d, window.outerHolder, StructureNotifyMask);
-    scope.Sync();
+    // A frame the window manager destroyed meanwhile is no fault: its
+    // DestroyNotify, or the next reparenting, follows.
+    [[maybe_unused]] const Expected<void> followed = scope.Sync();
 }
 
 void X11Desktop::CheckOnDisplay(WindowState& window) {

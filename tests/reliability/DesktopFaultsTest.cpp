@@ -1,9 +1,9 @@
 // The real program on desktops that misbehave, each a private Xvfb started
 // here: no window manager at all, a window manager (twm) that ignores the
-// frame hints, a high-density desktop (Xft.dpi), the X server going away in
-// the middle of a run, and a sound system that has stalled for good (or a
-// sound that is playing, into a private PulseAudio server) while the user
-// closes the window. Every wait ends on what it waits for or, only
+// frame hints, a high-density desktop (Xft.dpi), no font at all, the X
+// server going away in the middle of a run, and a sound system that has
+// stalled for good (or a sound that is playing, into a private PulseAudio
+// server) while the user closes the window. Every wait ends on what it waits for or, only
 // to catch a hang, after kPatience; the program is killed if it outlives its
 // test. The times printed are for docs/reliability.md; nothing here judges
 // them.
@@ -213,6 +213,18 @@ TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
         EXPECT_EQ(desktop.Look().ClientGeometry(welcome).width, SizeOf(screens::frmWelcome, dpi).first);
         EXPECT_TRUE(program->Running());
     }
+}
+
+// No font at all: the splash needs none, the first text does, and the
+// program says why it cannot go on in one line, as main reports what ends it.
+TEST_F(DesktopFaults, WithNoFontAtAllTheProgramEndsWithOneLine) {
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.Ready());
+    const auto program = desktop.Start({"FONTCONFIG_FILE=" VANISHIO_NO_FONTS_CONFIG});
+    const auto status = program->Wait(kPatience);
+    ASSERT_TRUE(status) << "still running with no font for its texts";
+    EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status) ? "killed by a signal" : "another status");
+    EXPECT_EQ(program->ReadAll(), "vanishio: no installed font can show the texts\n");
 }
 
 // A home whose ALSA output stalls for good, and a Wine prefix with every
