@@ -3,7 +3,7 @@
 # Installs the build into a scratch DESTDIR and checks what a packager checks:
 # the desktop entry and the metainfo validate, the manual page formats without
 # a warning, every icon size of the hicolor theme is there with its size right
-# and an alpha channel, and the program and its module are where the desktop
+# and an alpha channel, with the scalable and the symbolic icon, and the program and its module are where the desktop
 # entry and the program look for them.
 #
 #   check-install.sh BUILD_DIR BINDIR LIBDIR DATADIR MANDIR [MODULE]   (absolute paths, as installed)
@@ -65,10 +65,12 @@ for size in 16 24 32 48 64 128 256; do
     *) fail "$png: $(file -b "$png" 2>&1), not a $size x $size PNG with alpha" ;;
     esac
 done
-case $(file -b "$icons/scalable/apps/vanishio.svg" 2>&1) in
-SVG*) ;;
-*) fail "no scalable icon" ;;
-esac
+for svg in scalable/apps/vanishio.svg symbolic/apps/vanishio-symbolic.svg; do
+    case $(file -b "$icons/$svg" 2>&1) in
+    SVG*) ;;
+    *) fail "no $svg icon" ;;
+    esac
+done
 
 [ "$failures" = 0 ] && echo "installed tree: every check passed"
 [ "$failures" = 0 ]
