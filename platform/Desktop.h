@@ -42,7 +42,6 @@ struct PlatformError : std::runtime_error {
 enum class Frame {
     Undecorated,  // the window is its client area
     TitleBar,     // a fixed frame and a title bar
-    Border,       // a 1-pixel border and nothing else
 };
 
 // The largest client area a desktop creates: X gives a window's sides 15

@@ -6,18 +6,20 @@
 // just destroyed) are harmless and ignored. A lost connection ends the
 // program at once with one line.
 
+#include <X11/Xlib.h>
+
 #include "platform/Expected.h"
-#include "platform/x11/X11Connection.h"
+#include "platform/x11/ErrorTrapState.h"
 
 namespace vanishio::x11 {
 
-void InstallErrorHandlers(Display* display, ::Window root, X11Desktop::ErrorTrap& trap);
+void InstallErrorHandlers(Display* display, ::Window root, ErrorTrapState& trap);
 void RemoveErrorTrap(Display* display, ::Window root);
 
 // Records the first protocol error of the requests made while it lives.
 class TrapScope {
 public:
-    TrapScope(X11Desktop::ErrorTrap& trap, Display* display) : trap_(trap), display_(display) {
+    TrapScope(ErrorTrapState& trap, Display* display) : trap_(trap), display_(display) {
         trap_.armed = true;
         trap_.error.reset();
         trap_.firstSerial = NextRequest(display);
@@ -35,7 +37,7 @@ public:
     }
 
 private:
-    X11Desktop::ErrorTrap& trap_;
+    ErrorTrapState& trap_;
     Display* display_;
 };
 
