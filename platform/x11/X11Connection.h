@@ -1,6 +1,7 @@
 #pragma once
 // The Xlib side of X11Desktop, for its own sources only.
 
+#include "platform/x11/ErrorTrapState.h"
 #include "platform/x11/VisualPixels.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -9,12 +10,6 @@
 #include <array>
 
 namespace vanishio {
-
-struct X11Desktop::ErrorTrap {
-    bool armed = false;
-    unsigned long firstSerial = 0;
-    std::optional<std::string> error;
-};
 
 struct X11Desktop::Event {
     XEvent x;
@@ -59,7 +54,7 @@ struct X11Desktop::Connection {
 
     std::unique_ptr<Display, DisplayCloser> display;
     std::unique_ptr<Atoms> atoms;
-    ErrorTrap trap;
+    x11::ErrorTrapState trap;
     int screen = 0;
     ::Window root = 0;
     Visual* visual = nullptr;

@@ -48,6 +48,7 @@
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Properties.h"
 #include "platform/x11/VisualChoice.h"
+#include "platform/x11/WindowHints.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -84,18 +85,6 @@ timespec ToTimespec(TimePoint t) {
 }
 
 }  // namespace
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-}
 
 // ---- Connection -------------------------------------------------------------
 
@@ -178,7 +167,7 @@ bool X11Desktop::HasWindowManager() {
     x11::TrapScope scope(x_->trap, d);
     XSelectInput(d, check[0], StructureNotifyMask);
     const auto self = x11::ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
-    windowManager_ = !scope.Sync() && !self.empty() && self[0] == check[0];
+    windowManager_ = scope.Sync().has_value() && !self.empty() && self[0] == check[0];
     if (*windowManager_) windowManagerCheck_ = check[0];
     return *windowManager_;
 }
@@ -227,7 +216,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     // ignore a move before it is mapped. It is moved afterwards only if the
     // frame it gets differs.
     const bool framed = spec.frame != Frame::Undecorated;
-    state.placedWith = framed && HasWindowManager() ? frames_.Best(spec.frame) : x11::FrameExtents{};
+    state.placedWith = framed && HasWindowManager() ? frames_.Best(spec.frame) : FrameExtents{};
     state.monitor = monitors_.Primary();
     const x11::Point at =
         spec.centred ? x11::CentredOrigin(state.monitor, spec.width, spec.height, state.placedWith) : x11::Point{};
@@ -245,10 +234,10 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 
         SetWindowProperties(state.xid, spec);
 
-        if (auto error = scope.Sync()) {
+        if (const Expected<void> created = scope.Sync(); !created) {
             XDestroyWindow(d, state.xid);
             XFlush(d);
-            throw PlatformError("the X server refused to create the window: " + *error);
+            throw PlatformError("the X server refused to create the window: " + created.error().message);
         }
     }
     if (const auto id = startup_.IdFor(state.xid)) x11::SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
@@ -305,10 +294,10 @@ void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec) {
     XSetWMNormalHints(d, xid, &sizeHints);
 }
 
-std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
+std::optional<FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
     const auto v = x11::ReadCardinals(x_->d(), xid, x_->atoms->_NET_FRAME_EXTENTS, XA_CARDINAL, 4);
     if (v.size() != 4) return std::nullopt;
-    return x11::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                              static_cast<int>(v[3])};
 }
 
@@ -317,7 +306,7 @@ std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
 // window where it belongs. A window manager may take the corner asked for as
 // that of its visible frame inside a larger window (one with a shadow
 // around it); the offset between the two counts twice, once on each side.
-std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(const WindowState& window) {
+std::optional<FrameExtents> X11Desktop::FrameFromGeometry(const WindowState& window) {
     if (!window.outerHolder) return std::nullopt;
     Display* d = x_->d();
     ::Window root = 0, child = 0;
@@ -327,7 +316,7 @@ std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(const WindowState
         !XTranslateCoordinates(d, window.xid, x_->root, 0, 0, &cx, &cy, &child))
         return std::nullopt;
     const int offsetX = fx - window.requested.x, offsetY = fy - window.requested.y;
-    const x11::FrameExtents frame{cx - window.requested.x,
+    const FrameExtents frame{cx - window.requested.x,
                                   static_cast<int>(fw) + 2 * offsetX - window.width - (cx - window.requested.x),
                                   cy - window.requested.y,
                                   static_cast<int>(fh) + 2 * offsetY - window.height - (cy - window.requested.y)};
@@ -335,7 +324,7 @@ std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(const WindowState
     return frame;
 }
 
-void X11Desktop::Centre(WindowState& window, x11::FrameExtents frame) {
+void X11Desktop::Centre(WindowState& window, FrameExtents frame) {
     Display* d = x_->d();
     window.placedWith = frame;
     const x11::Point at = x11::CentredOrigin(window.monitor, window.width, window.height, frame);
@@ -344,7 +333,7 @@ void X11Desktop::Centre(WindowState& window, x11::FrameExtents frame) {
     XFlush(d);
 }
 
-void X11Desktop::FrameSeen(WindowState& window, x11::FrameExtents frame) {
+void X11Desktop::FrameSeen(WindowState& window, FrameExtents frame) {
     frames_.Learn(window.frame, frame);
     if (window.centred && frame != window.placedWith) Centre(window, frame);
 }
@@ -495,7 +484,9 @@ void X11Desktop::FollowFrame(WindowState& window, Xid parent) {
     }
     XSelectInput(d, window.holder, StructureNotifyMask);
     if (window.outerHolder && window.outerHolder != window.holder) XSelectInput(d, window.outerHolder, StructureNotifyMask);
-    scope.Sync();
+    // A frame the window manager destroyed meanwhile is no fault: its
+    // DestroyNotify, or the next reparenting, follows.
+    [[maybe_unused]] const Expected<void> followed = scope.Sync();
 }
 
 void X11Desktop::CheckOnDisplay(WindowState& window) {

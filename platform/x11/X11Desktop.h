@@ -14,32 +14,19 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/FrameExtents.h"
 #include "platform/x11/Compositing.h"
 #include "platform/x11/DesktopResources.h"
 #include "platform/x11/StartupNotification.h"
 #include "platform/x11/FrameCache.h"
+#include "platform/x11/Geometry.h"
 #include "platform/x11/Monitors.h"
-#include "platform/x11/WindowHints.h"
+#include "platform/x11/UniqueFd.h"
 
 namespace vanishio {
-
-// A file descriptor that closes itself.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    ~UniqueFd();
-    int get() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
 
 class X11Desktop final : public Desktop {
 public:
@@ -72,7 +59,6 @@ public:
     bool HasWindowManager();
 
     struct Connection;  // the display and everything of Xlib (X11Connection.h)
-    struct ErrorTrap;
 
 private:
     using Xid = unsigned long;
@@ -83,7 +69,7 @@ private:
         bool shown = false;
         bool onDisplay = false;         // it and every window holding it mapped
         Xid holder = 0, outerHolder = 0;  // the window manager's frame windows around it, if any
-        x11::FrameExtents placedWith;  // the frame the window was last centred for
+        FrameExtents placedWith;  // the frame the window was last centred for
         x11::Area monitor;              // the monitor it is centred on
         x11::Point requested;           // the outer corner last asked for
         bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
@@ -104,10 +90,10 @@ private:
     std::pair<WindowId, WindowState*> FindByXid(Xid xid);
     void SetWindowProperties(Xid xid, const WindowSpec& spec);
     void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec);
-    std::optional<x11::FrameExtents> ReadFrameExtents(Xid xid);
-    std::optional<x11::FrameExtents> FrameFromGeometry(const WindowState& window);
-    void Centre(WindowState& window, x11::FrameExtents frame);
-    void FrameSeen(WindowState& window, x11::FrameExtents frame);
+    std::optional<FrameExtents> ReadFrameExtents(Xid xid);
+    std::optional<FrameExtents> FrameFromGeometry(const WindowState& window);
+    void Centre(WindowState& window, FrameExtents frame);
+    void FrameSeen(WindowState& window, FrameExtents frame);
     void DestroyRetiring();
     void FollowFrame(WindowState& window, Xid parent);
     void CheckOnDisplay(WindowState& window);

@@ -43,7 +43,7 @@ const std::vector<ExpectedAsset>& Expected() {
         {&cardKingClubs, 87, 126, {}, Ground::Opaque},     {&cardJackDiamonds, 87, 126, {}, Ground::Opaque},
         {&cardQueenSpades, 87, 126, {}, Ground::Opaque},   {&cardQueenDiamonds, 87, 126, {}, Ground::Opaque},
         {&cardJackSpades, 87, 126, {}, Ground::Opaque},    {&splashPicture, 213, 300, {}, Ground::Opaque},
-        {&iconCard, 32, 32, {{32, 24}}, Ground::Transparent},
+        {&iconCard, 32, 32, {{32, 24}}, Ground::Opaque},
         {&iconLogo, 32, 32, {{32, 24}}, Ground::OpaqueWhite},
         {&iconBlocks, 32, 32, {{32, 4}, {16, 4}}, Ground::Transparent},
         {&iconKey, 32, 32, {{32, 4}}, Ground::Transparent},
