@@ -25,7 +25,8 @@ struct X11Desktop::Connection {
         Atom WM_PROTOCOLS, WM_DELETE_WINDOW, _NET_WM_PING, _NET_WM_NAME, UTF8_STRING, _NET_WM_ICON,
             _NET_WM_WINDOW_TYPE, _NET_WM_WINDOW_TYPE_NORMAL, _MOTIF_WM_HINTS, _NET_WM_PID, _NET_WM_USER_TIME,
             _NET_ACTIVE_WINDOW, _NET_REQUEST_FRAME_EXTENTS, _NET_FRAME_EXTENTS, _NET_SUPPORTING_WM_CHECK,
-            RESOURCE_MANAGER, VANISHIO_TIMESTAMP, _NET_STARTUP_ID, _NET_STARTUP_INFO_BEGIN, _NET_STARTUP_INFO;
+            RESOURCE_MANAGER, VANISHIO_TIMESTAMP, _NET_STARTUP_ID, _NET_STARTUP_INFO_BEGIN, _NET_STARTUP_INFO,
+            _NET_SUPPORTED, _NET_WM_FRAME_DRAWN, _NET_WM_SYNC_REQUEST_COUNTER;
 
         explicit Atoms(Display* display) {
             static constexpr std::array kNames{
@@ -33,13 +34,15 @@ struct X11Desktop::Connection {
                 "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS",
                 "_NET_WM_PID", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_REQUEST_FRAME_EXTENTS",
                 "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK", "RESOURCE_MANAGER", "VANISHIO_TIMESTAMP",
-                "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO",
+                "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "_NET_SUPPORTED",
+                "_NET_WM_FRAME_DRAWN", "_NET_WM_SYNC_REQUEST_COUNTER",
             };
             Atom* fields[] = {&WM_PROTOCOLS, &WM_DELETE_WINDOW, &_NET_WM_PING, &_NET_WM_NAME, &UTF8_STRING,
                               &_NET_WM_ICON, &_NET_WM_WINDOW_TYPE, &_NET_WM_WINDOW_TYPE_NORMAL, &_MOTIF_WM_HINTS,
                               &_NET_WM_PID, &_NET_WM_USER_TIME, &_NET_ACTIVE_WINDOW, &_NET_REQUEST_FRAME_EXTENTS,
                               &_NET_FRAME_EXTENTS, &_NET_SUPPORTING_WM_CHECK, &RESOURCE_MANAGER,
-                              &VANISHIO_TIMESTAMP, &_NET_STARTUP_ID, &_NET_STARTUP_INFO_BEGIN, &_NET_STARTUP_INFO};
+                              &VANISHIO_TIMESTAMP, &_NET_STARTUP_ID, &_NET_STARTUP_INFO_BEGIN, &_NET_STARTUP_INFO,
+                              &_NET_SUPPORTED, &_NET_WM_FRAME_DRAWN, &_NET_WM_SYNC_REQUEST_COUNTER};
             static_assert(sizeof(fields) / sizeof(fields[0]) == kNames.size(), "one field per atom name");
             std::array<char*, kNames.size()> names{};
             for (std::size_t i = 0; i < names.size(); ++i) names[i] = const_cast<char*>(kNames[i]);

@@ -74,9 +74,6 @@ constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotio
 // How long a probe for a kind of frame waits for the window manager's
 // answer before it is given up and destroyed.
 constexpr Milliseconds kFrameProbeWait{2000};
-// The longest a window destroyed while the next is being shown stays on
-// the display, should the window manager never map the next.
-constexpr Milliseconds kRetiringBound{250};
 
 timespec ToTimespec(TimePoint t) {
     const auto since = t.time_since_epoch();
@@ -91,8 +88,10 @@ timespec ToTimespec(TimePoint t) {
 
 // ---- Connection -------------------------------------------------------------
 
-X11Desktop::X11Desktop(const char* displayName)
-    : x_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()) {
+X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
+    : x_(std::make_unique<Connection>()),
+      startup_(x11::StartupNotification::FromEnvironment()),
+      retiringBound_(retiringBound) {
     x_->display.reset(XOpenDisplay(displayName));
     if (!x_->display) {
         const char* name = displayName ? displayName : std::getenv("DISPLAY");
@@ -130,6 +129,7 @@ X11Desktop::X11Desktop(const char* displayName)
 
     if (const char* resources = XResourceManagerString(d)) resources_ = x11::ParseDesktopResources(resources);
     monitors_ = x11::MonitorLookup(d, x.root, x.screen);
+    compositing_ = x11::Compositing(d, x.screen);
 }
 
 X11Desktop::~X11Desktop() {
@@ -170,6 +170,14 @@ bool X11Desktop::HasWindowManager() {
     windowManager_ = scope.Sync().has_value() && !self.empty() && self[0] == check[0];
     if (*windowManager_) windowManagerCheck_ = check[0];
     return *windowManager_;
+}
+
+bool X11Desktop::FrameDrawnListed() {
+    if (!frameDrawnListed_) {
+        const auto supported = x11::ReadCardinals(x_->d(), x_->root, x_->atoms->_NET_SUPPORTED, XA_ATOM, 4096);
+        frameDrawnListed_ = std::ranges::find(supported, x_->atoms->_NET_WM_FRAME_DRAWN) != supported.end();
+    }
+    return *frameDrawnListed_;
 }
 
 unsigned long X11Desktop::ServerTime() {
@@ -233,12 +241,17 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         }
     }
     if (const auto id = startup_.IdFor(state.xid)) x11::SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
+    // Only a window that another is to make way for waits for the compositor;
+    // the first window, shown alone, does not ask.
+    if (!windows_.empty()) state.firstPicture = compositing_.SignalForNewWindow(FrameDrawnListed());
+    if (state.firstPicture == x11::FirstPictureSignal::FrameDrawn)
+        state.frameCounters = compositing_.MarkFirstFrame(state.xid, a._NET_WM_SYNC_REQUEST_COUNTER);
 
     SetSizeHints(state.xid, at, spec);
     XFlush(d);
 
     const WindowId id = nextId_++;
-    windows_.emplace(id, state);
+    windows_.emplace(id, std::move(state));
     return id;
 }
 
@@ -372,9 +385,9 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
     ximage->data = nullptr;  // the bitmap owns the pixels
     XDestroyImage(ximage);
     XFreeGC(d, gc);
-    // The window keeps the pixmap as long as it is its background.
+    // Kept, as the picture to present again for a compositor (Compositing.h).
     XSetWindowBackgroundPixmap(d, xid, pixmap);
-    XFreePixmap(d, pixmap);
+    it->second.picture = x11::ServerResource(d, pixmap, XFreePixmap);
     XClearWindow(d, xid);
     XFlush(d);
 }
@@ -427,20 +440,21 @@ void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     }
 }
 
-// A window manager maps a window only once it has handled the request, so a
-// window destroyed while the next is being shown would leave the desktop
-// showing through between the two: it stays on the display, its input no
-// longer delivered, until the next one is mapped. The last window going
-// takes every other with it, as the program's end does.
+// A window manager maps a window only once it has handled the request, and a
+// compositor shows it a frame or more later still, so a window destroyed
+// while the next is being shown would leave the desktop showing through
+// between the two: it stays on the display, its input no longer delivered,
+// until the next one is mapped and drawn. The last window going takes every
+// other with it, as the program's end does.
 void X11Desktop::DestroyWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     const Xid xid = it->second.xid;
     windows_.erase(it);
-    const bool nextUnmapped =
-        std::ranges::any_of(windows_, [](const auto& other) { return other.second.shown && !other.second.onDisplay; });
-    if (nextUnmapped) {
-        retiring_.push_back({xid, Now() + kRetiringBound});
+    const bool nextUnseen =
+        std::ranges::any_of(windows_, [](const auto& other) { return other.second.shown && !Seen(other.second); });
+    if (nextUnseen) {
+        retiring_.push_back({xid, Now() + retiringBound_});
     } else {
         XDestroyWindow(x_->d(), xid);
         if (windows_.empty()) DestroyRetiring();
@@ -480,7 +494,34 @@ void X11Desktop::CheckOnDisplay(WindowState& window) {
     if (window.onDisplay || !XGetWindowAttributes(x_->d(), window.xid, &attrs) || attrs.map_state != IsViewable)
         return;
     window.onDisplay = true;
-    DestroyRetiring();
+    switch (window.firstPicture) {
+    case x11::FirstPictureSignal::Mapped: window.pictureDrawn = true; break;
+    case x11::FirstPictureSignal::Presented:
+        if (window.picture) compositing_.PresentAgain(window.xid, window.picture.get());
+        else window.pictureDrawn = true;  // nothing to draw: the map is all there is
+        break;
+    case x11::FirstPictureSignal::FrameDrawn: break;
+    }
+    if (Seen(window)) DestroyRetiring();
+    XFlush(x_->d());
+}
+
+// Xwayland completes a presentation on a clock of its own until the
+// compositor has drawn the window once, so one completion may come before the
+// picture is on the screen; the next one is a frame of the compositor's later.
+void X11Desktop::Presented(WindowState& window) {
+    if (window.pictureDrawn) return;
+    if (++window.presentations < x11::Compositing::kPresentationsUntilDrawn) {
+        compositing_.PresentAgain(window.xid, window.picture.get());
+        XFlush(x_->d());
+        return;
+    }
+    PictureDrawn(window);
+}
+
+void X11Desktop::PictureDrawn(WindowState& window) {
+    window.pictureDrawn = true;
+    if (Seen(window)) DestroyRetiring();
     XFlush(x_->d());
 }
 

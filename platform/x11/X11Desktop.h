@@ -18,6 +18,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/FrameExtents.h"
+#include "platform/x11/Compositing.h"
 #include "platform/x11/DesktopResources.h"
 #include "platform/x11/StartupNotification.h"
 #include "platform/x11/FrameCache.h"
@@ -29,9 +30,13 @@ namespace vanishio {
 
 class X11Desktop final : public Desktop {
 public:
+    // The longest a window that makes way for the next stays on the display,
+    // should the next never be seen there.
+    static constexpr Milliseconds kRetiringBound{250};
+
     // Opens the display named by DISPLAY (or `displayName`). Throws
     // PlatformError with a one-line reason when it cannot.
-    explicit X11Desktop(const char* displayName = nullptr);
+    explicit X11Desktop(const char* displayName = nullptr, Milliseconds retiringBound = kRetiringBound);
     ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
@@ -72,6 +77,13 @@ private:
         x11::Point requested;           // the outer corner last asked for
         bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
         Frame frame = Frame::TitleBar;  // what it asked for
+        x11::ServerResource picture;    // the pixmap it shows
+        // How the compositor's drawing of its first picture shows, and
+        // whether it has (Compositing.h).
+        x11::FirstPictureSignal firstPicture = x11::FirstPictureSignal::Mapped;
+        x11::Compositing::FrameCounters frameCounters;
+        int presentations = 0;  // completed (Presented)
+        bool pictureDrawn = false;
     };
     struct Event;  // wraps an XEvent
 
@@ -88,6 +100,10 @@ private:
     void DestroyRetiring();
     void FollowFrame(WindowState& window, Xid parent);
     void CheckOnDisplay(WindowState& window);
+    void Presented(WindowState& window);
+    void PictureDrawn(WindowState& window);
+    static bool Seen(const WindowState& window) { return window.onDisplay && window.pictureDrawn; }
+    bool FrameDrawnListed();
     std::optional<TimePoint> HousekeepingDue() const;
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
@@ -100,14 +116,19 @@ private:
     x11::StartupNotification startup_;
     std::map<WindowId, WindowState> windows_;
     // Windows whose screen is gone but which stay on the display until the
-    // window shown after them is mapped, or their time is up (DestroyWindow).
+    // window shown after them is seen, or their time is up (DestroyWindow).
     struct Retiring {
         Xid xid;
         TimePoint until;
     };
     std::vector<Retiring> retiring_;
+    Milliseconds retiringBound_;
     x11::FrameCache frames_;
     x11::MonitorLookup monitors_;
+    x11::Compositing compositing_;
+    // Whether the window manager lists _NET_WM_FRAME_DRAWN, as last read;
+    // forgotten when the root's _NET_SUPPORTED changes.
+    std::optional<bool> frameDrawnListed_;
     WindowId nextId_ = 1;
     // The keys down, by keycode, as the window with the keyboard saw them.
     std::bitset<256> keysDown_;
