@@ -32,6 +32,9 @@ public:
         XSync(display_, False);
         return trap_.error;
     }
+    // The first error among the requests answered so far: after a reply,
+    // those of every request before it.
+    const std::optional<std::string>& ErrorSoFar() const { return trap_.error; }
 
 private:
     X11Desktop::ErrorTrap& trap_;

@@ -52,14 +52,8 @@ TEST(ProgramTest, LosingTheDisplayEndsItWithOneLine) {
 TEST_F(X11Test, SplashIsDrawnOnceStarted) {
     ChildProcess program({.argv = {VANISHIO_PROGRAM}});
     ASSERT_TRUE(program.Started());
-    unsigned long splash = 0;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            const auto found = observer->ClientsNamed("     Vanishio v1.0");
-            splash = found.empty() ? 0 : found.front();
-            return splash != 0;
-        },
-        [] { std::this_thread::sleep_for(1ms); }));
+    const unsigned long splash = AwaitSplash(*observer);
+    ASSERT_NE(splash, 0u);
     // Drawn: the middle of the window is the picture, not the black the
     // window starts with.
     const Geometry g = observer->ClientGeometry(splash);
