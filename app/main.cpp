@@ -9,9 +9,10 @@
 #include "platform/x11/X11Desktop.h"
 #include "screens/Trick.h"
 
-// A failure of the display itself (none to open, waiting on it failing) ends
-// the program with one line; a screen that cannot be loaded is the screen
-// manager's to report, in a message box.
+// A failure of the display itself (none to open, waiting on it failing) or
+// of the fonts (none to show a text) ends the program here with one line; a
+// screen that cannot be loaded is the screen manager's to report, in a
+// message box.
 int main() {
     try {
         vanishio::X11Desktop desktop;

@@ -7,9 +7,10 @@
 // virtual clock, so tests drive the same runtime without a display and
 // without sleeping.
 //
-// A platform failure (no display, the connection lost) is not returned: the
-// backend ends the program with one clear message. A window the system
-// refuses to create throws PlatformError, which the runtime treats as a
+// A failure of the desktop itself (no display, waiting on it failing) throws
+// PlatformError, which main reports in one line; a lost connection ends the
+// program at once (Expected.h has the whole policy). A window the system
+// refuses to create throws PlatformError too, which the runtime treats as a
 // failure to load the screen.
 
 #include <chrono>
@@ -41,7 +42,6 @@ struct PlatformError : std::runtime_error {
 enum class Frame {
     Undecorated,  // the window is its client area
     TitleBar,     // a fixed frame and a title bar
-    Border,       // a 1-pixel border and nothing else
 };
 
 // The largest client area a desktop creates: X gives a window's sides 15

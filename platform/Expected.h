@@ -1,7 +1,21 @@
 #pragma once
-// The result of a decoder: the value, or an error that says what was wrong.
-// (std::expected is C++23; this is the small part of it the decoders need.)
+// How errors travel in this program, everywhere:
+//
+// - A fallible call returns Expected<T> (Expected<void> where it gives no
+//   value): the value, or an Error that says in one line what was wrong. The
+//   caller decides what the error means; nothing is printed where it arises.
+// - An exception only for what ends a screen or the program: PlatformError
+//   (Desktop.h) where the desktop, the fonts or the display cannot be had,
+//   LoadFailure (ScreenManager.h) where a screen cannot be loaded or shown,
+//   which the screen manager reports in a message box. The screen manager's
+//   own EndProgram unwinds the handler that called it the same way.
+// - Nothing below main ends the process: main reports a PlatformError in one
+//   line and returns. The one exception is the handler of a lost X
+//   connection, which Xlib does not let return (ErrorTrap.cpp).
+//
+// (std::expected is C++23; this is the small part of it the program needs.)
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -13,7 +27,7 @@ struct Error {
 };
 
 template <class T>
-class Expected {
+class [[nodiscard]] Expected {
 public:
     Expected(T value) : state_(std::move(value)) {}
     Expected(Error error) : state_(std::move(error)) {}
@@ -31,6 +45,21 @@ public:
 
 private:
     std::variant<T, Error> state_;
+};
+
+// Success, or an Error: for a fallible call that gives no value.
+template <>
+class [[nodiscard]] Expected<void> {
+public:
+    Expected() = default;
+    Expected(Error error) : error_(std::move(error)) {}
+
+    bool has_value() const { return !error_; }
+    explicit operator bool() const { return has_value(); }
+    const Error& error() const { return *error_; }
+
+private:
+    std::optional<Error> error_;
 };
 
 }  // namespace vanishio

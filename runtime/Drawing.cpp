@@ -27,10 +27,6 @@ Typesetter& Renderer::SetUpFonts() {
 
 namespace {
 
-constexpr int kBorder = 2;  // the sunken edge, and the button's raised rings
-
-Rect Deflate(Rect r, int by) { return {r.x + by, r.y + by, std::max(0, r.width - 2 * by), std::max(0, r.height - 2 * by)}; }
-
 bool HasInk(std::string_view caption) { return caption.find_first_not_of(' ') != std::string_view::npos; }
 
 // x * a / 255, rounded as pixman rounds it, so a picture lands on the
@@ -55,11 +51,12 @@ constexpr std::uint32_t Over(std::uint32_t source, std::uint32_t target) {
 }
 static_assert(Over(0x80400000, 0xFF0000FF) == 0xFF40007F);
 
-// Whole-pixel drawing into the bitmap, inside the current clip.
+// Whole-pixel drawing into the bitmap, inside the current clip. Its rings
+// and dots are `line` pixels wide, one 96-dpi pixel at the screen's density.
 class Painter {
 public:
-    Painter(Bitmap& out, const SystemColours& colours)
-        : out_(out), colours_(colours), clip_{0, 0, out.width, out.height} {}
+    Painter(Bitmap& out, const SystemColours& colours, int line)
+        : out_(out), colours_(colours), line_(line), clip_{0, 0, out.width, out.height} {}
 
     std::uint32_t Resolve(ColourRef colour) const { return ResolveColour(colour, colours_); }
     void Fill(Rect r, ColourRef colour) {
@@ -71,38 +68,37 @@ public:
             std::fill(row + area.x, row + area.right(), pixel);
         }
     }
-    // One 1-pixel ring: top and left in `topLeft` (stopping short of the far
-    // corners), bottom and right in `bottomRight` (taking them).
+    int line() const { return line_; }
+
+    // One ring a line wide: top and left in `topLeft` (stopping short of the
+    // far corners), bottom and right in `bottomRight` (taking them).
     void Ring(Rect r, ColourRef topLeft, ColourRef bottomRight) {
         if (r.width <= 0 || r.height <= 0) return;
-        Fill({r.x, r.y, r.width - 1, 1}, topLeft);
-        Fill({r.x, r.y, 1, r.height - 1}, topLeft);
-        Fill({r.x, r.bottom() - 1, r.width, 1}, bottomRight);
-        Fill({r.right() - 1, r.y, 1, r.height}, bottomRight);
+        const int w = line_;
+        Fill({r.x, r.y, r.width - w, w}, topLeft);
+        Fill({r.x, r.y, w, r.height - w}, topLeft);
+        Fill({r.x, r.bottom() - w, r.width, w}, bottomRight);
+        Fill({r.right() - w, r.y, w, r.height}, bottomRight);
     }
     void SunkenEdge(Rect r) {
         Ring(r, SystemColour(kButtonShadow), SystemColour(kButtonHighlight));
-        Ring(Deflate(r, 1), SystemColour(k3DDarkShadow), SystemColour(k3DLight));
+        Ring(Deflate(r, line_), SystemColour(k3DDarkShadow), SystemColour(k3DLight));
     }
     void RaisedEdge(Rect r) {
         Ring(r, SystemColour(kButtonHighlight), SystemColour(k3DDarkShadow));
-        Ring(Deflate(r, 1), SystemColour(k3DLight), SystemColour(kButtonShadow));
+        Ring(Deflate(r, line_), SystemColour(k3DLight), SystemColour(kButtonShadow));
     }
-    // A dotted rectangle: the pixels of its outline on one colour of a
-    // checkerboard anchored at its top-left corner, so 1-pixel dots alternate.
+    // A dotted rectangle a line wide: the pixels of its outline on one colour
+    // of a checkerboard of line-sized squares anchored at its top-left
+    // corner, so the dots alternate with gaps of their own size.
     void DottedFrame(Rect r, ColourRef colour) {
         if (r.width <= 0 || r.height <= 0) return;
-        const auto dot = [&](int x, int y) {
-            if ((x - r.x + y - r.y) % 2 == 0) Fill({x, y, 1, 1}, colour);
-        };
-        for (int x = r.x; x < r.right(); ++x) {
-            dot(x, r.y);
-            if (r.height > 1) dot(x, r.bottom() - 1);
-        }
-        for (int y = r.y + 1; y < r.bottom() - 1; ++y) {
-            dot(r.x, y);
-            if (r.width > 1) dot(r.right() - 1, y);
-        }
+        const int w = line_;
+        for (int y = r.y; y < r.bottom(); ++y)
+            for (int x = r.x; x < r.right(); ++x) {
+                const bool outline = x < r.x + w || y < r.y + w || x >= r.right() - w || y >= r.bottom() - w;
+                if (outline && ((x - r.x) / w + (y - r.y) / w) % 2 == 0) Fill({x, y, 1, 1}, colour);
+            }
     }
     // `picture` with its top-left corner at x, y, over what is there.
     void Picture(const Bitmap& picture, int x, int y) {
@@ -125,6 +121,7 @@ public:
 private:
     Bitmap& out_;
     const SystemColours& colours_;
+    int line_;
     Rect clip_;
 };
 
@@ -164,7 +161,7 @@ void DrawLabel(Painter& p, const PlacedControl& c, Typesetter* fonts, int dpi) {
     if (bordered) p.SunkenEdge(c.box);
     if (!fonts) return;
 
-    const Rect inner = bordered ? Deflate(c.box, kBorder) : c.box;
+    const Rect inner = InnerArea(def, c.box, dpi);
     const TextFace& font = fonts->Face(def.Font, dpi);
     const std::vector<Line> lines =
         def.AutoSize ? std::vector<Line>{{0, def.Caption.size(), font.Width(def.Caption)}}
@@ -179,13 +176,13 @@ void DrawLabel(Painter& p, const PlacedControl& c, Typesetter* fonts, int dpi) {
     }
 }
 
-void DrawImage(Painter& p, const PlacedControl& c) {
+void DrawImage(Painter& p, const PlacedControl& c, int dpi) {
     const Clipped clip(p, c.box);
     const bool bordered = c.def->BorderStyle == Border::FixedSingle;
     if (bordered) p.SunkenEdge(c.box);
     const Bitmap* picture = c.picture;
     if (!picture || picture->width <= 0 || picture->height <= 0) return;
-    const Rect inner = bordered ? Deflate(c.box, kBorder) : c.box;
+    const Rect inner = InnerArea(*c.def, c.box, dpi);
     const Clipped inside(p, inner);
     p.Picture(*picture, inner.x, inner.y);
 }
@@ -197,15 +194,15 @@ void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, Typesetter*
         p.SunkenEdge(c.box);
     else
         p.RaisedEdge(c.box);
-    const Rect face = Deflate(c.box, kBorder);
+    const Rect face = Deflate(c.box, 2 * p.line());
     if (fonts) {
         const TextFace& font = fonts->Face(c.def->Font, dpi);
-        const int shift = look.pressed ? 1 : 0;
+        const int shift = look.pressed ? p.line() : 0;
         const Clipped inside(p, face);
         p.Text(font, kButtonTextColour, c.def->Caption, c.box.x + (c.box.width - font.Width(c.def->Caption)) / 2 + shift,
                   c.box.y + (c.box.height - font.LineHeight()) / 2 + shift);
     }
-    if (look.focused) p.DottedFrame(Deflate(face, 2), kButtonTextColour);
+    if (look.focused) p.DottedFrame(Deflate(face, 2 * p.line()), kButtonTextColour);
 }
 
 }  // namespace
@@ -213,7 +210,7 @@ void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, Typesetter*
 Bitmap Renderer::Render(const ScreenView& view) {
     Bitmap out(std::max(0, view.width), std::max(0, view.height));
     if (out.width == 0 || out.height == 0) return out;
-    Painter p(out, view.colours);
+    Painter p(out, view.colours, LinePixels(view.dpi));
 
     // Fonts are set up only when a control has text to show.
     auto fontsFor = [&](const ControlDef& def) -> Typesetter* {
@@ -223,11 +220,11 @@ Bitmap Renderer::Render(const ScreenView& view) {
     p.Fill({0, 0, out.width, out.height}, view.def.BackColor);
     for (auto it = view.controls.rbegin(); it != view.controls.rend(); ++it) {
         if (it->def->kind == ControlKind::Label) DrawLabel(p, *it, fontsFor(*it->def), view.dpi);
-        if (it->def->kind == ControlKind::Image) DrawImage(p, *it);
+        if (it->def->kind == ControlKind::Image) DrawImage(p, *it, view.dpi);
     }
     for (const PlacedControl& c : view.controls)
         if (c.def->kind == ControlKind::CommandButton) DrawButton(p, c, view.button, fontsFor(*c.def), view.dpi);
-    const int border = view.def.DrawnBorder();
+    const int border = view.def.DrawnBorder(view.dpi);
     if (border == 0) return out;
     Bitmap framed(out.width + 2 * border, out.height + 2 * border, OpaquePixel(view.colours.rgb[kWindowFrame]));
     for (int y = 0; y < out.height; ++y)
@@ -237,7 +234,7 @@ Bitmap Renderer::Render(const ScreenView& view) {
 
 std::pair<int, int> Renderer::FitLabel(const ControlDef& label, int dpi) {
     const TextFace& font = SetUpFonts().Face(label.Font, dpi);
-    const int border = label.BorderStyle == Border::FixedSingle ? 2 * kBorder : 0;
+    const int border = label.BorderStyle == Border::FixedSingle ? 2 * SunkenEdgePixels(dpi) : 0;
     return {font.Width(label.Caption) + border, font.LineHeight() + border};
 }
 

@@ -4,11 +4,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <strings.h>
 
+#include "platform/Desktop.h"
 #include "platform/picture/Cairo.h"
 
 namespace vanishio {
@@ -19,10 +18,7 @@ using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 using FontOptions = std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)>;
 using FontFace = std::unique_ptr<cairo_font_face_t, decltype(&cairo_font_face_destroy)>;
 
-[[noreturn]] void FontFailure(const std::string& what) {
-    std::fprintf(stderr, "vanishio: %s\n", what.c_str());
-    std::exit(1);
-}
+[[noreturn]] void FontFailure(const std::string& what) { throw PlatformError(what); }
 
 // fontconfig's best match for `family` in the weight and slant of `spec`.
 Pattern Match(std::string_view family, const FontSpec& spec, double pixels) {

@@ -9,7 +9,8 @@
 // kSubstituteFaces stands in, chosen because its widths are close to the face
 // the screens were laid out for (fontconfig's own answer for the name is
 // much wider and wraps the texts). Only if none is installed does the
-// generic sans-serif face serve.
+// generic sans-serif face serve. Where not even that can show a text,
+// making the font throws PlatformError: the program cannot go on.
 
 #include <cairo.h>
 

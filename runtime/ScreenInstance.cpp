@@ -1,5 +1,6 @@
 #include "runtime/ScreenInstance.h"
 
+#include "runtime/PictureScaling.h"
 #include "runtime/ScreenManager.h"
 
 namespace vanishio {
@@ -30,8 +31,8 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
     WindowSpec spec;
     spec.title = std::string(def.Caption);
     // The window holds the border the screen draws itself.
-    spec.width = instance->width + 2 * def.DrawnBorder();
-    spec.height = instance->height + 2 * def.DrawnBorder();
+    spec.width = instance->width + 2 * def.DrawnBorder(dpi);
+    spec.height = instance->height + 2 * def.DrawnBorder(dpi);
     spec.frame = FrameOf(def);
     spec.closeBox = spec.frame == Frame::TitleBar && def.ControlBox;
     spec.minimiseBox = spec.closeBox && def.MinButton;
@@ -47,8 +48,7 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
     instance->pictures.reserve(pictureCount);
 
     for (const ControlDef& c : def.controls) {
-        const Rect box{TwipsToPixels(c.Left, dpi), TwipsToPixels(c.Top, dpi), TwipsToPixels(c.Width, dpi),
-                       TwipsToPixels(c.Height, dpi)};
+        const Rect box = BoxPixels(c, dpi);
         switch (c.kind) {
         case ControlKind::Timer:
             instance->timers.push_back({&c, Milliseconds(c.Interval), {}});
@@ -68,8 +68,14 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
         case ControlKind::Image: {
             const Bitmap* picture = nullptr;
             if (c.Picture) {
-                instance->pictures.push_back(decode(*c.Picture));
-                picture = &instance->pictures.back().Natural();
+                // Drawn at the same share of the inner area as at 96 dpi:
+                // the whole of it, for every picture of the screens.
+                const DecodedPicture decoded = decode(*c.Picture);
+                const Bitmap& natural = decoded.Natural();
+                const Rect standard = InnerArea(c, BoxPixels(c), kStandardDpi), inner = InnerArea(c, box, dpi);
+                instance->pictures.push_back(ScalePicture(natural, DrawnLength(natural.width, standard.width, inner.width),
+                                                          DrawnLength(natural.height, standard.height, inner.height)));
+                picture = &instance->pictures.back();
             }
             instance->controls.push_back({&c, box, picture});
             break;

@@ -1,5 +1,6 @@
 #pragma once
-// A loaded screen and all it owns: its window, its decoded pictures, its
+// A loaded screen and all it owns: its window, its pictures (decoded and
+// brought to the size they are drawn at), its
 // controls placed in pixels at the density it was laid out for, its timers
 // on their grid, the state of its button and labels, and the image its
 // window shows. Load builds one from its ScreenDef; the screen manager runs
@@ -26,7 +27,7 @@ struct ScreenInstance {
         TimePoint due;  // next tick on the grid load + k * interval
     };
 
-    // Decodes the pictures, fits the labels, renders it as it will first be
+    // Decodes the pictures and scales them to their boxes, fits the labels, renders it as it will first be
     // seen (shown, active, its button focused), creates the window with that
     // image and starts the timers. Throws LoadFailure.
     static std::unique_ptr<ScreenInstance> Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer);
@@ -37,7 +38,7 @@ struct ScreenInstance {
     WindowId window = 0;
     int width = 0, height = 0;             // client pixels
     int dpi = kStandardDpi;                // the density it was laid out at
-    std::vector<DecodedPicture> pictures;  // owned; PlacedControl points into it
+    std::vector<Bitmap> pictures;          // as drawn; PlacedControl points into it
     std::vector<PlacedControl> controls;   // labels, images, button; list order
     std::vector<Timer> timers;
     const ControlDef* button = nullptr;

@@ -51,31 +51,31 @@ void ScreenManager::UnloadAll() {
     }
 }
 
-const ScreenDef* ScreenManager::Def(std::string_view screen) const {
+const ScreenDef* ScreenManager::DefinitionOf(std::string_view screen) const {
     for (const ScreenDef* def : screens_)
         if (def->name == screen) return def;
     return nullptr;
 }
 
-ScreenInstance* ScreenManager::Find(std::string_view screen) {
+ScreenInstance* ScreenManager::LoadedInstance(std::string_view screen) {
     for (auto& instance : loaded_)
         if (instance->def.name == screen) return instance.get();
     return nullptr;
 }
 
-const ScreenInstance* ScreenManager::Find(std::string_view screen) const {
+const ScreenInstance* ScreenManager::LoadedInstance(std::string_view screen) const {
     for (const auto& instance : loaded_)
         if (instance->def.name == screen) return instance.get();
     return nullptr;
 }
 
-ScreenInstance* ScreenManager::FindWindow(WindowId window) {
+ScreenInstance* ScreenManager::InstanceOfWindow(WindowId window) {
     for (auto& instance : loaded_)
         if (instance->window == window) return instance.get();
     return nullptr;
 }
 
-bool ScreenManager::IsLoaded(std::string_view screen) const { return Find(screen) != nullptr; }
+bool ScreenManager::IsLoaded(std::string_view screen) const { return LoadedInstance(screen) != nullptr; }
 
 std::vector<std::string_view> ScreenManager::LoadedScreens() const {
     std::vector<std::string_view> names;
@@ -84,12 +84,12 @@ std::vector<std::string_view> ScreenManager::LoadedScreens() const {
 }
 
 std::optional<WindowId> ScreenManager::WindowOf(std::string_view screen) const {
-    if (const ScreenInstance* instance = Find(screen)) return instance->window;
+    if (const ScreenInstance* instance = LoadedInstance(screen)) return instance->window;
     return std::nullopt;
 }
 
 const Bitmap* ScreenManager::RenderedImage(std::string_view screen) const {
-    const ScreenInstance* instance = Find(screen);
+    const ScreenInstance* instance = LoadedInstance(screen);
     return instance ? &instance->image : nullptr;
 }
 
@@ -97,14 +97,14 @@ const Bitmap* ScreenManager::RenderedImage(std::string_view screen) const {
 
 void ScreenManager::Show(const ScreenDef& screen) {
     if (ended_) throw ProgramEnded{};
-    ScreenInstance* instance = Find(screen.name);
+    ScreenInstance* instance = LoadedInstance(screen.name);
     if (!instance) {
         if (std::ranges::find(screens_, &screen) == screens_.end())
             throw LoadFailure("There is no screen named " + std::string(screen.name) + ".");
         loaded_.push_back(ScreenInstance::Load(screen, desktop_, *renderer_));
-        Raise(screen.name, kTheScreen, Event::Load);
+        DispatchEvent(screen.name, kTheScreen, ScreenEvent::Load);
         // The Load handler may have unloaded the screen again.
-        instance = Find(screen.name);
+        instance = LoadedInstance(screen.name);
         if (!instance) return;
     }
     try {
@@ -183,7 +183,7 @@ void ScreenManager::RunMessageBox(const std::string& text) {
     UnloadAll();
 }
 
-void ScreenManager::Raise(std::string_view screen, std::string_view source, Event event) {
+void ScreenManager::DispatchEvent(std::string_view screen, std::string_view source, ScreenEvent event) {
     if (dispatch_) dispatch_(screen, source, event);
 }
 
@@ -191,7 +191,7 @@ void ScreenManager::Click(ScreenInstance& instance, const ControlDef& control) {
     if (&instance == messageBox_)
         messageDismissed_ |= &control == instance.button;
     else
-        Raise(instance.def.name, control.name, Event::Click);
+        DispatchEvent(instance.def.name, control.name, ScreenEvent::Click);
 }
 
 void ScreenManager::Redraw(ScreenInstance& instance, bool always) {
@@ -219,7 +219,7 @@ void ScreenManager::RedrawWhatChanged() {
 
 void ScreenManager::Start(std::string_view start) {
     try {
-        const ScreenDef* def = Def(start);
+        const ScreenDef* def = DefinitionOf(start);
         if (!def) throw LoadFailure("There is no screen named " + std::string(start) + ".");
         Show(*def);
     } catch (const ProgramEnded&) {
@@ -313,7 +313,7 @@ void ScreenManager::DeliverTick(const DueTick& tick) {
     const TimePoint now = std::max(desktop_.Now(), tick.due);
     const auto missed = (now - timer.due) / timer.interval;
     timer.due += timer.interval * (missed + 1);
-    Raise(tick.instance->def.name, timer.def->name, Event::Timer);
+    DispatchEvent(tick.instance->def.name, timer.def->name, ScreenEvent::Timer);
 }
 
 void ScreenManager::Deliver(const InputEvent& event) {
@@ -321,7 +321,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
         for (auto& instance : loaded_) Redraw(*instance, true);
         return;
     }
-    ScreenInstance* instance = FindWindow(event.window);
+    ScreenInstance* instance = InstanceOfWindow(event.window);
     if (!instance) return;  // its screen is gone: nothing of it is delivered
     if (event.kind == InputKind::CloseRequest) {
         Unload(instance->def);
@@ -331,7 +331,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
         instance->active = event.kind == InputKind::Activated;
     // The pointer in client pixels, inside the border the screen draws; a
     // point far off to the left or top stays far off (no overflow).
-    const int border = instance->def.DrawnBorder();
+    const int border = instance->def.DrawnBorder(instance->dpi);
     auto inside = [border](int v) { return v < std::numeric_limits<int>::min() + border ? v : v - border; };
     InputEvent local = event;
     local.x = inside(event.x);

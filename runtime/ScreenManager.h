@@ -27,7 +27,7 @@ namespace vanishio {
 class Renderer;
 struct ScreenInstance;
 
-enum class Event { Load, Click, Timer };
+enum class ScreenEvent { Load, Click, Timer };
 
 // The source of a screen's own events (Load).
 constexpr std::string_view kTheScreen{};
@@ -39,7 +39,7 @@ template <class Context>
 struct EventBinding {
     std::string_view screen;
     std::string_view source;  // a control's name, or kTheScreen
-    Event event;
+    ScreenEvent event;
     void (*handler)(Context&);
 };
 
@@ -51,7 +51,7 @@ struct LoadFailure : std::runtime_error {
 
 class ScreenManager {
 public:
-    using Dispatch = std::function<void(std::string_view screen, std::string_view source, Event event)>;
+    using Dispatch = std::function<void(std::string_view screen, std::string_view source, ScreenEvent event)>;
     enum class StepResult { Delivered, Idle, Ended };
 
     ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch);
@@ -93,7 +93,7 @@ private:
     std::optional<DueTick> EarliestTick() const;
     void Deliver(const InputEvent& event);
     void DeliverTick(const DueTick& tick);
-    void Raise(std::string_view screen, std::string_view source, Event event);
+    void DispatchEvent(std::string_view screen, std::string_view source, ScreenEvent event);
     void Fail(const std::string& message);
     void RunMessageBox(const std::string& text);
     void Click(ScreenInstance& instance, const ControlDef& control);
@@ -101,10 +101,10 @@ private:
     void UnloadAll();  // destroys every window; no event is raised
     void Redraw(ScreenInstance& instance, bool always = false);
     void RedrawWhatChanged();
-    ScreenInstance* Find(std::string_view screen);
-    const ScreenInstance* Find(std::string_view screen) const;
-    ScreenInstance* FindWindow(WindowId window);
-    const ScreenDef* Def(std::string_view screen) const;
+    ScreenInstance* LoadedInstance(std::string_view screen);
+    const ScreenInstance* LoadedInstance(std::string_view screen) const;
+    ScreenInstance* InstanceOfWindow(WindowId window);
+    const ScreenDef* DefinitionOf(std::string_view screen) const;
 
     Desktop& desktop_;
     std::span<const ScreenDef* const> screens_;
@@ -122,7 +122,7 @@ private:
 // A Dispatch that runs the row of `rows` matching the event, if any.
 template <class Context>
 ScreenManager::Dispatch DispatchFrom(std::span<const EventBinding<Context>> rows, Context& context) {
-    return [rows, &context](std::string_view screen, std::string_view source, Event event) {
+    return [rows, &context](std::string_view screen, std::string_view source, ScreenEvent event) {
         for (const EventBinding<Context>& row : rows)
             if (row.screen == screen && row.source == source && row.event == event) {
                 row.handler(context);
@@ -140,13 +140,13 @@ constexpr bool BindingsAreSound(const EventBinding<Context> (&rows)[N], const st
         for (const ScreenDef* s : screens)
             if (s->name == rows[i].screen) def = s;
         if (!def || !rows[i].handler) return false;
-        if (rows[i].event == Event::Load) {
+        if (rows[i].event == ScreenEvent::Load) {
             if (rows[i].source != kTheScreen) return false;
         } else {
             const ControlDef* c = def->Find(rows[i].source);
             if (!c) return false;
-            if (rows[i].event == Event::Timer && c->kind != ControlKind::Timer) return false;
-            if (rows[i].event == Event::Click && c->kind != ControlKind::Label && c->kind != ControlKind::CommandButton)
+            if (rows[i].event == ScreenEvent::Timer && c->kind != ControlKind::Timer) return false;
+            if (rows[i].event == ScreenEvent::Click && c->kind != ControlKind::Label && c->kind != ControlKind::CommandButton)
                 return false;
         }
         for (std::size_t j = 0; j < i; ++j)

@@ -79,6 +79,28 @@ struct ControlDef {
     std::optional<int> TabIndex{};
 };
 
+// ---- Units -----------------------------------------------------------------
+
+constexpr int kStandardDpi = 96;
+constexpr int kTwipsPerInch = 1440;
+
+// Exact at 96 dpi (twips / 15); rounded to the nearest pixel elsewhere.
+constexpr int TwipsToPixels(int twips, int dpi = kStandardDpi) {
+    const long long scaled = static_cast<long long>(twips) * dpi;
+    const long long half = kTwipsPerInch / 2;
+    return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch
+                                        : -((-scaled + half) / kTwipsPerInch));
+}
+
+// A line 1 pixel wide at 96 dpi, at `dpi`: round(dpi / 96) pixels, never
+// thinner than one. Every line the screens draw (the rings of the sunken
+// edge, the button's rings and focus dots, a drawn window border) is a
+// whole number of these, so it looks the same at every density.
+constexpr int LinePixels(int dpi = kStandardDpi) {
+    const int lines = (dpi + kStandardDpi / 2) / kStandardDpi;
+    return lines > 1 ? lines : 1;
+}
+
 struct ScreenDef {
     std::string_view name;
     std::string_view Caption{};
@@ -98,8 +120,11 @@ struct ScreenDef {
     }
     // FixedSingle without a title bar is a 1-pixel border, which the screen
     // draws itself around its client area: window managers make anything of
-    // a border-only frame, from nothing to a full title bar.
-    constexpr int DrawnBorder() const { return BorderStyle == Border::FixedSingle && !HasTitleBar() ? 1 : 0; }
+    // a border-only frame, from nothing to a full title bar. Like every line
+    // the screen draws, it grows with the density.
+    constexpr int DrawnBorder(int dpi = kStandardDpi) const {
+        return BorderStyle == Border::FixedSingle && !HasTitleBar() ? LinePixels(dpi) : 0;
+    }
     constexpr const ControlDef* Find(std::string_view control) const {
         for (const ControlDef& c : controls)
             if (c.name == control) return &c;
@@ -107,18 +132,7 @@ struct ScreenDef {
     }
 };
 
-// ---- Units and colours -----------------------------------------------------
-
-constexpr int kStandardDpi = 96;
-constexpr int kTwipsPerInch = 1440;
-
-// Exact at 96 dpi (twips / 15); rounded to the nearest pixel elsewhere.
-constexpr int TwipsToPixels(int twips, int dpi = kStandardDpi) {
-    const long long scaled = static_cast<long long>(twips) * dpi;
-    const long long half = kTwipsPerInch / 2;
-    return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch
-                                        : -((-scaled + half) / kTwipsPerInch));
-}
+// ---- Sizes and colours ------------------------------------------------------
 
 // The size of a screen's window: its client area and the border it draws.
 struct WindowSize {
@@ -126,8 +140,8 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 constexpr WindowSize WindowPixels(const ScreenDef& def, int dpi = kStandardDpi) {
-    return {TwipsToPixels(def.ClientWidth, dpi) + 2 * def.DrawnBorder(),
-            TwipsToPixels(def.ClientHeight, dpi) + 2 * def.DrawnBorder()};
+    return {TwipsToPixels(def.ClientWidth, dpi) + 2 * def.DrawnBorder(dpi),
+            TwipsToPixels(def.ClientHeight, dpi) + 2 * def.DrawnBorder(dpi)};
 }
 
 // Points to pixels for a font: points * dpi / 72 (8.25 pt is 11 px at 96 dpi).
@@ -165,12 +179,32 @@ constexpr Rect Intersect(Rect a, Rect b) {
     return (x1 > x0 && y1 > y0) ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
 }
 
+constexpr Rect Deflate(Rect r, int by) {
+    const int width = r.width - 2 * by, height = r.height - 2 * by;
+    return {r.x + by, r.y + by, width > 0 ? width : 0, height > 0 ? height : 0};
+}
+
+// A control's box in pixels at `dpi`, as its table gives it in twips.
+constexpr Rect BoxPixels(const ControlDef& c, int dpi = kStandardDpi) {
+    return {TwipsToPixels(c.Left, dpi), TwipsToPixels(c.Top, dpi), TwipsToPixels(c.Width, dpi),
+            TwipsToPixels(c.Height, dpi)};
+}
+
+// The sunken edge of a bordered label or image: two rings, each a line wide.
+constexpr int SunkenEdgePixels(int dpi = kStandardDpi) { return 2 * LinePixels(dpi); }
+
+// Where a label's text or an image's picture goes: its box less the sunken
+// edge, where it has one.
+constexpr Rect InnerArea(const ControlDef& c, Rect box, int dpi = kStandardDpi) {
+    return c.BorderStyle == Border::FixedSingle ? Deflate(box, SunkenEdgePixels(dpi)) : box;
+}
+
 // A control of a loaded screen as hit testing sees it: its pixel box (for an
 // AutoSize label, the fitted box).
 struct PlacedControl {
     const ControlDef* def;
     Rect box;
-    const Bitmap* picture = nullptr;  // images: the decoded picture (its natural image)
+    const Bitmap* picture = nullptr;  // images: the picture, at the size it is drawn
 };
 
 // What HitTest found: a control, the screen itself, or nothing (outside).

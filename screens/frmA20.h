@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmA20Controls[] = {
     {.kind = CommandButton, .name = "Command1", .Caption = "OK", .Left = 4680, .Top = 720, .Width = 1095, .Height = 375},
     {.kind = Label, .name = "Label2", .Caption = "All downloads from this site are free.",
@@ -24,5 +25,6 @@ inline constexpr ScreenDef frmA20{
     .ClientWidth = 5925, .ClientHeight = 1155,
     .controls = frmA20Controls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmBeginControls[] = {
     {.kind = CommandButton, .name = "cmdShuffle", .Caption = "Draw Six",
      .Left = 2040, .Top = 1560, .Width = 1215, .Height = 495, .Font = Font(975, 400)},
@@ -24,5 +25,6 @@ inline constexpr ScreenDef frmBegin{
     .ClientWidth = 5295, .ClientHeight = 2145,
     .controls = frmBeginControls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

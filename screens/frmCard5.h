@@ -5,6 +5,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmCard5Controls[] = {
     {.kind = Timer, .name = "Timer1", .Interval = 5000},
     // 37 spaces, then the word: the spaces fill the box's first lines.
@@ -31,5 +32,6 @@ inline constexpr ScreenDef frmCard5{
     .ClientWidth = 8805, .ClientHeight = 2160,
     .controls = frmCard5Controls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

@@ -5,6 +5,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmCard6Controls[] = {
     {.kind = Timer, .name = "Timer1", .Interval = 5000},
     {.kind = Label, .name = "Label1", .Caption = " ",
@@ -32,5 +33,6 @@ inline constexpr ScreenDef frmCard6{
     .ClientWidth = 8760, .ClientHeight = 2190,
     .controls = frmCard6Controls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

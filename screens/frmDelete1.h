@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmDelete1Controls[] = {
     {.kind = Timer, .name = "Timer2", .Interval = 1500},
     {.kind = Timer, .name = "Timer1", .Interval = 5000},
@@ -23,5 +24,6 @@ inline constexpr ScreenDef frmDelete1{
     .ClientWidth = 5565, .ClientHeight = 900,
     .controls = frmDelete1Controls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmDuhControls[] = {
     {.kind = Timer, .name = "Timer1", .Interval = 7000},
     {.kind = Label, .name = "Label3", .Caption = "This window will self-terminate in 5 seconds.",
@@ -27,5 +28,6 @@ inline constexpr ScreenDef frmDuh{
     .ClientWidth = 4680, .ClientHeight = 1695,
     .controls = frmDuhControls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

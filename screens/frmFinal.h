@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmFinalControls[] = {
     {.kind = Timer, .name = "Timer1", .Interval = 9000},
     {.kind = Label, .name = "Label1", .Caption = "This window will self destruct in five seconds...",
@@ -25,5 +26,6 @@ inline constexpr ScreenDef frmFinal{
     .ClientWidth = 4620, .ClientHeight = 2010,
     .controls = frmFinalControls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmFlashControls[] = {
     {.kind = Timer, .name = "Timer1", .Interval = 2500},
     {.kind = Image, .name = "Image1", .Left = 0, .Top = 0, .Width = 3195, .Height = 4500, .Picture = &splashPicture},
@@ -17,5 +18,6 @@ inline constexpr ScreenDef frmFlash{
     .ClientWidth = 3195, .ClientHeight = 4500,
     .controls = frmFlashControls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmShuffleControls[] = {
     {.kind = Timer, .name = "Timer2", .Interval = 1500},
     {.kind = Timer, .name = "Timer1", .Interval = 4000},
@@ -23,5 +24,6 @@ inline constexpr ScreenDef frmShuffle{
     .ClientWidth = 5310, .ClientHeight = 795,
     .controls = frmShuffleControls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

@@ -4,6 +4,7 @@
 
 namespace vanishio::screens {
 
+// clang-format off
 inline constexpr ControlDef frmWelcomeControls[] = {
     {.kind = CommandButton, .name = "cmdNext", .Caption = "Next",
      .Left = 1920, .Top = 2280, .Width = 1215, .Height = 495, .Font = Font(1200, 400)},
@@ -25,5 +26,6 @@ inline constexpr ScreenDef frmWelcome{
     .ClientWidth = 5175, .ClientHeight = 2850,
     .controls = frmWelcomeControls,
 };
+// clang-format on
 
 }  // namespace vanishio::screens

@@ -3,7 +3,8 @@
 # Debian package and checks it with lintian, then the checked builds (the
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, a whole run
 # under valgrind, bounded fuzzing). The tests that need a display get their
-# own Xvfb and window manager, which are stopped afterwards.
+# own Xvfb and window manager, which are stopped afterwards. It builds in
+# build/; run.sh keeps to build-run/.
 #
 #   scripts/test.sh                       # everything, as CI runs it
 #   VANISHIO_QUICK=1 scripts/test.sh      # the ordinary build's tests only

@@ -6,13 +6,16 @@
 #
 #   scripts/with-display.sh ctest --test-dir build -L x11
 #   scripts/with-display.sh --wm xfwm4 CMD...     # openbox (default), xfwm4, metacity, mutter,
-#                                                 # fluxbox, icewm, weston, none
+#                                                 # fluxbox, icewm, weston, kwin, none
 #   scripts/with-display.sh --no-wm CMD...        # the same as --wm none
 #   scripts/with-display.sh --screen 320x240 CMD...
 #   scripts/with-display.sh --depth 16 CMD...     # 16 (or 30) bits a pixel
 #
 # --wm weston runs weston's X11 backend inside the Xvfb and gives the command
-# DISPLAY of weston's Xwayland instead. The command sees the window
+# DISPLAY of weston's Xwayland instead. --wm kwin runs kwin's Wayland session
+# on a virtual output of the screen's size and gives the command DISPLAY of
+# its Xwayland and DBUS_SESSION_BUS_ADDRESS of its session bus (its
+# screenshots are open to every client there). The command sees the window
 # manager's name in VANISHIO_WM.
 set -u
 
@@ -30,7 +33,7 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 if [[ $# -eq 0 ]]; then
-    echo "usage: $0 [--wm openbox|xfwm4|metacity|mutter|fluxbox|icewm|weston|none] [--screen WxH] [--depth N] CMD..." >&2
+    echo "usage: $0 [--wm openbox|xfwm4|metacity|mutter|fluxbox|icewm|weston|kwin|none] [--screen WxH] [--depth N] CMD..." >&2
     exit 2
 fi
 
@@ -45,11 +48,19 @@ fluxbox) wm_command=(fluxbox) ;;
 icewm) wm_command=(icewm) ;;
 weston) wm_command=(weston --backend=x11-backend.so --xwayland --socket=vanishio-wayland
                     --width="${screen%x*}" --height="${screen#*x}") ;;
+# The installed kwin_wayland carries a file capability that a container
+# refuses to run; a copy of it (under the same name) runs. It starts
+# Xwayland itself, on a display of its own.
+kwin) wm_command=(dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0/bus" && exec "$0/kwin_wayland" "$@"'
+                  WORKDIR --virtual --xwayland --no-lockscreen --socket=vanishio-wayland
+                  --width="${screen%x*}" --height="${screen#*x}") ;;
 none) wm_command=() ;;
 *) echo "with-display: no such window manager: $wm" >&2; exit 2 ;;
 esac
 
-for tool in Xvfb xprop setsid "${wm_command[@]:0:1}"; do
+wm_tool=${wm_command[0]:-}
+[[ "$wm" == kwin ]] && wm_tool=kwin_wayland
+for tool in Xvfb xprop setsid $wm_tool; do
     command -v "$tool" >/dev/null || { echo "with-display: $tool is not installed" >&2; exit 2; }
 done
 
@@ -58,6 +69,12 @@ workdir=$(mktemp -d)
 # a window mapped in between can stay unmapped for good; its startup command
 # runs once it has finished.
 [[ "$wm" == openbox ]] && wm_command+=(--startup "touch $workdir/wm-ready")
+if [[ "$wm" == kwin ]]; then
+    cp "$(command -v kwin_wayland)" "$workdir/kwin_wayland"
+    wm_command=("${wm_command[@]/WORKDIR/$workdir}")
+    # Xwayland's socket; where no X server has run yet there is no folder for it.
+    [[ -d /tmp/.X11-unix ]] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; }
+fi
 xvfb_pid=
 wm_pid=
 # Runs CHECK every 50 ms until it succeeds (status 0), PID has exited
@@ -123,6 +140,7 @@ if [[ "$wm" != none ]]; then
         echo "background: unset" >"$workdir/home/.fluxbox/overlay"
     fi
     HOME="$workdir/home" XDG_RUNTIME_DIR="$workdir/runtime" NO_AT_BRIDGE=1 \
+        QT_QPA_PLATFORM=wayland-org.kde.kwin.qpa KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
         setsid "${wm_command[@]}" >"$workdir/wm.log" 2>&1 </dev/null &
     wm_pid=$!
     if [[ "$wm" == weston ]]; then
@@ -138,6 +156,24 @@ if [[ "$wm" != none ]]; then
             exit 2
         fi
         export DISPLAY=$xdisplay
+    fi
+    if [[ "$wm" == kwin ]]; then
+        # kwin names its Xwayland's display only on Xwayland's command line.
+        read_kwin_display() {
+            local kwin_pid
+            kwin_pid=$(pgrep -s "$wm_pid" -x kwin_wayland | head -n1)
+            [[ -n "$kwin_pid" ]] || return 1
+            xdisplay=$(pgrep -a -P "$kwin_pid" Xwayland | awk '{ print $3 }' | head -n1)
+            [[ "$xdisplay" == :* && -s "$workdir/bus" ]]
+        }
+        if ! poll_until "$wm_pid" 300 read_kwin_display; then
+            echo "with-display: kwin started no Xwayland" >&2
+            cat "$workdir/wm.log" >&2
+            exit 2
+        fi
+        export DISPLAY=$xdisplay
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$workdir/bus")
+        export DBUS_SESSION_BUS_ADDRESS
     fi
     # The window manager is ready once it has set _NET_SUPPORTING_WM_CHECK.
     wm_checks_in() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

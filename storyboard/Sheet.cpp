@@ -131,9 +131,6 @@ void FramedWindow(cairo_t* cr, const Shot& shot, double x, double y, const Syste
         if (spec.closeBox) CloseBox(cr, barX + barWidth - 18, barY + (barHeight - 14) / 2, c);
         break;
     }
-    case Frame::Border:
-        FillRect(cr, x, y, outerWidth, outerHeight, c.rgb[kWindowFrame]);
-        break;
     case Frame::Undecorated:
         break;
     }

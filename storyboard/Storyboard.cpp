@@ -122,6 +122,7 @@ private:
 Story PlayThrough(const Options& options) {
     Story run;
     OffscreenDesktop desktop;
+    desktop.SetDpi(options.dpi);
     desktop.SetHorizon(OffscreenDesktop::kStart + kHorizon);
     RecordingSound sound(desktop, run.beats);
     screens::Trick trick(desktop, sound);

@@ -11,11 +11,13 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
+#include "runtime/ScreenModel.h"
 
 namespace vanishio::storyboard {
 
 struct Options {
-    bool duh = false;  // click the cards once, to show the frmDuh loop
+    bool duh = false;        // click the cards once, to show the frmDuh loop
+    int dpi = kStandardDpi;  // the desktop's density
 };
 
 // One screen as it came up.

@@ -1,9 +1,11 @@
-// vanishio-storyboard [--duh] [--timeline] [-o FILE.png]
+// vanishio-storyboard [--duh] [--dpi N] [--timeline] [-o FILE.png]
 //
 // Plays one whole run of the trick off-screen (see Storyboard.h) and writes
 // it as one picture; --timeline prints the run's timeline instead (and the
-// picture too when -o names one).
+// picture too when -o names one). --dpi runs it on a desktop of that
+// density (48 to 480, as a desktop's own is taken).
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,12 +19,25 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: vanishio-storyboard [--duh] [--timeline] [-o FILE.png]\n";
+constexpr std::string_view kUsage = "usage: vanishio-storyboard [--duh] [--dpi N] [--timeline] [-o FILE.png]\n";
+
+// The densities a desktop's Xft.dpi is taken within.
+constexpr int kLowestDpi = 48, kHighestDpi = 480;
+
+std::optional<int> ParseDpi(std::string_view text) {
+    int dpi = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), dpi);
+    if (error != std::errc{} || end != text.data() + text.size() || dpi < kLowestDpi || dpi > kHighestDpi)
+        return std::nullopt;
+    return dpi;
+}
 
 // docs/ when run from the project's root, else the current folder.
-std::string DefaultOutput(bool duh) {
+std::string DefaultOutput(const vanishio::storyboard::Options& options) {
     std::error_code ec;
-    const std::string suffix = duh ? "-duh.png" : ".png";
+    std::string suffix = options.duh ? "-duh" : "";
+    if (options.dpi != vanishio::kStandardDpi) suffix += "-" + std::to_string(options.dpi) + "dpi";
+    suffix += ".png";
     if (std::filesystem::is_directory("docs", ec)) return "docs/storyboard" + suffix;
     return "vanishio-storyboard" + suffix;
 }
@@ -38,6 +53,14 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--duh") {
             options.duh = true;
+        } else if (arg == "--dpi" && i + 1 < argc) {
+            const std::optional<int> dpi = ParseDpi(argv[++i]);
+            if (!dpi) {
+                std::cerr << "vanishio-storyboard: --dpi takes a whole number from " << kLowestDpi << " to "
+                          << kHighestDpi << '\n';
+                return 2;
+            }
+            options.dpi = *dpi;
         } else if (arg == "--timeline") {
             timeline = true;
         } else if (arg == "-o" && i + 1 < argc) {
@@ -55,10 +78,11 @@ int main(int argc, char** argv) {
     if (timeline) std::cout << TimelineText(run);
     if (timeline && !output) return 0;
 
-    const std::string path = output.value_or(DefaultOutput(options.duh));
-    const std::string title = options.duh ? "Vanishio: one run, clicking the cards once" : "Vanishio: one run";
-    if (auto error = WritePng(DrawSheet(run, title), path)) {
-        std::cerr << "vanishio-storyboard: cannot write " << error->message << '\n';
+    const std::string path = output.value_or(DefaultOutput(options));
+    std::string title = options.duh ? "Vanishio: one run, clicking the cards once" : "Vanishio: one run";
+    if (options.dpi != vanishio::kStandardDpi) title += ", at " + std::to_string(options.dpi) + " dpi";
+    if (const auto written = WritePng(DrawSheet(run, title), path); !written) {
+        std::cerr << "vanishio-storyboard: cannot write " << written.error().message << '\n';
         return 1;
     }
     std::cout << path << '\n';

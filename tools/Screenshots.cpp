@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::filesystem::path file = folder / (std::string(def->name) + ".png");
-        if (const auto error = WritePng(*image, file.string())) {
-            std::fprintf(stderr, "%s\n", error->message.c_str());
+        if (const Expected<void> written = WritePng(*image, file.string()); !written) {
+            std::fprintf(stderr, "%s\n", written.error().message.c_str());
             ++failures;
         }
     }

@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/src/Artwork.h"
+#include "platform/picture/Cairo.h"
 #include "platform/picture/Icon.h"
 #include "platform/picture/Jpeg.h"
 
@@ -156,26 +156,29 @@ void WritePng(const Canvas& canvas, const std::string& path) {
         Fail("cannot write " + path);
 }
 
-// The program's icon for the desktop's icon theme: every size the theme
-// looks for, and a scalable one; the 32-pixel one is the window icon itself.
-void WriteThemeIcons(const Bitmap& windowIcon, const std::string& dir) {
+void WriteSvg(const std::string& path, int size, void (*draw)(cairo_t*, int)) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const CairoSurface surface(cairo_svg_surface_create(path.c_str(), size, size));
+    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+    CairoContext cr(cairo_create(surface.get()));
+    draw(cr.get(), size);
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) Fail("cannot write " + path);
+}
+
+// The program's icon for the desktop's icon theme: the card alone on a
+// transparent ground at every size the theme looks for, a scalable one, and
+// the symbolic one that panels and menus draw in their own colour.
+void WriteThemeIcons(const std::string& dir) {
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         Canvas canvas(size, size);
-        if (size == windowIcon.width) canvas.Blit(windowIcon, 0, 0);
-        else DrawCardIcon(canvas.cr(), size);
+        DrawCardIcon(canvas.cr(), size);
         const std::string side = std::to_string(size);
         WritePng(canvas, dir + "/" + side + "x" + side + "/vanishio.png");
     }
-    const std::string svg = dir + "/scalable/vanishio.svg";
-    std::filesystem::create_directories(dir + "/scalable");
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_svg_surface_create(svg.c_str(), 256, 256), cairo_surface_destroy);
-    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-    DrawCardIcon(cr.get(), 256);
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) Fail("cannot write " + svg);
+    WriteSvg(dir + "/scalable/vanishio.svg", 256, DrawCardIcon);
+    WriteSvg(dir + "/symbolic/vanishio-symbolic.svg", kSymbolicSize, [](cairo_t* cr, int) { DrawSymbolicIcon(cr); });
 }
 
 }  // namespace
@@ -205,8 +208,8 @@ int main(int argc, char** argv) {
         auto decoded = DecodeIcon(bytes);
         if (!decoded) Fail(std::string(icon.name) + ": " + decoded.error().message);
         sheet.entries.push_back({icon.name, std::move(decoded).value(), false});
-        if (icon.draw == CardIcon) WriteThemeIcons(drawn.front().bitmap, packaging + "/icons");
     }
+    WriteThemeIcons(packaging + "/icons");
     WriteContactSheet(sheet, contactSheet);
     return 0;
 }

@@ -26,9 +26,14 @@ struct IconPicture {
 using Icon = std::vector<IconPicture>;
 
 Icon CardIcon();
-// The program's icon (CardIcon's picture) in a `size` x `size` box at the
-// origin, for the desktop's icon theme.
+// CardIcon's card alone, nothing drawn around it, in a `size` x `size` box
+// at the origin, for the desktop's icon theme.
 void DrawCardIcon(cairo_t* cr, int size);
+// The same card as a symbolic icon: its outline and a spade in one colour,
+// in a 16 x 16 box at the origin.
+inline constexpr int kSymbolicSize = 16;
+inline constexpr unsigned kSymbolicColour = 0x2E3436;
+void DrawSymbolicIcon(cairo_t* cr);
 Icon LogoIcon();
 Icon BlocksIcon();
 Icon KeyIcon();

@@ -300,8 +300,36 @@ void DrawCardIcon(cairo_t* cr, int size) {
     cairo_stroke(cr);
 }
 
+namespace {
+
+void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, 1.5 * kPi, 2 * kPi);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, 0.5 * kPi);
+    cairo_arc(cr, x + r, y + h - r, r, 0.5 * kPi, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 1.5 * kPi);
+    cairo_close_path(cr);
+}
+
+}  // namespace
+
+void DrawSymbolicIcon(cairo_t* cr) {
+    // fills only, in one colour: the desktop recolours a symbolic icon's fills
+    constexpr double x = 2.5, y = 0.5, w = 11, h = 15, line = 1.25;
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    RoundedRectangle(cr, x, y, w, h, 2);
+    RoundedRectangle(cr, x + line, y + line, w - 2 * line, h - 2 * line, 2 - line);
+    Fill(cr, kSymbolicColour);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    PipPath(cr, Suit::Spades, 8, 8, 7);
+    Fill(cr, kSymbolicColour);
+}
+
 Icon CardIcon() {
+    // a window icon is one opaque square: the card stands on white
     Canvas canvas(32, 32);
+    Rgb(canvas.cr(), kWhite);
+    cairo_paint(canvas.cr());
     DrawCardIcon(canvas.cr(), 32);
     return {{canvas.Pixels(), 24}};
 }

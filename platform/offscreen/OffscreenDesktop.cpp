@@ -7,7 +7,6 @@ namespace vanishio {
 FrameExtents StandardFrame(Frame frame) {
     switch (frame) {
     case Frame::TitleBar: return {3, 3, 22, 3};
-    case Frame::Border: return {1, 1, 1, 1};
     case Frame::Undecorated: break;
     }
     return {};

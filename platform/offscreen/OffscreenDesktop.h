@@ -13,15 +13,12 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/FrameExtents.h"
 
 namespace vanishio {
 
-struct FrameExtents {
-    int left = 0, right = 0, top = 0, bottom = 0;
-};
-
 // How the standard desktop frames a window: a 3-pixel frame and a 19-pixel
-// title bar, or a 1-pixel border.
+// title bar.
 FrameExtents StandardFrame(Frame frame);
 
 class OffscreenDesktop final : public Desktop {

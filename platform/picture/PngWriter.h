@@ -2,7 +2,6 @@
 // Writing a Bitmap as a PNG file, for the storyboard, the screenshots and
 // the tests; the program itself never writes a picture.
 
-#include <optional>
 #include <string>
 
 #include "platform/Bitmap.h"
@@ -10,7 +9,7 @@
 
 namespace vanishio {
 
-// The error says why not.
-std::optional<Error> WritePng(const Bitmap& image, const std::string& path);
+// The error names the file and says why not.
+Expected<void> WritePng(const Bitmap& image, const std::string& path);
 
 }  // namespace vanishio

@@ -18,7 +18,7 @@ XContext TrapContext() {
 int OnProtocolError(Display* display, XErrorEvent* error) {
     XPointer data = nullptr;
     if (XFindContext(display, DefaultRootWindow(display), TrapContext(), &data) != 0 || !data) return 0;
-    auto* trap = reinterpret_cast<X11Desktop::ErrorTrap*>(data);
+    auto* trap = reinterpret_cast<ErrorTrapState*>(data);
     if (trap->armed && !trap->error && error->serial >= trap->firstSerial) {
         char text[256] = {};
         XGetErrorText(display, error->error_code, text, sizeof text);
@@ -35,7 +35,7 @@ int OnConnectionLost(Display*) {
 
 }  // namespace
 
-void InstallErrorHandlers(Display* display, ::Window root, X11Desktop::ErrorTrap& trap) {
+void InstallErrorHandlers(Display* display, ::Window root, ErrorTrapState& trap) {
     XSetIOErrorHandler(OnConnectionLost);
     XSetErrorHandler(OnProtocolError);
     XSaveContext(display, root, TrapContext(), reinterpret_cast<XPointer>(&trap));

@@ -6,20 +6,20 @@
 // just destroyed) are harmless and ignored. A lost connection ends the
 // program at once with one line.
 
-#include "platform/x11/X11Connection.h"
+#include <X11/Xlib.h>
 
-#include <optional>
-#include <string>
+#include "platform/Expected.h"
+#include "platform/x11/ErrorTrapState.h"
 
 namespace vanishio::x11 {
 
-void InstallErrorHandlers(Display* display, ::Window root, X11Desktop::ErrorTrap& trap);
+void InstallErrorHandlers(Display* display, ::Window root, ErrorTrapState& trap);
 void RemoveErrorTrap(Display* display, ::Window root);
 
 // Records the first protocol error of the requests made while it lives.
 class TrapScope {
 public:
-    TrapScope(X11Desktop::ErrorTrap& trap, Display* display) : trap_(trap), display_(display) {
+    TrapScope(ErrorTrapState& trap, Display* display) : trap_(trap), display_(display) {
         trap_.armed = true;
         trap_.error.reset();
         trap_.firstSerial = NextRequest(display);
@@ -28,16 +28,19 @@ public:
     TrapScope(const TrapScope&) = delete;
     TrapScope& operator=(const TrapScope&) = delete;
 
-    std::optional<std::string> Sync() {
+    // Waits for the server to have dealt with every request so far; the
+    // error says which of them it refused, and why.
+    Expected<void> Sync() {
         XSync(display_, False);
-        return trap_.error;
+        if (trap_.error) return Error{*trap_.error};
+        return {};
     }
     // The first error among the requests answered so far: after a reply,
     // those of every request before it.
     const std::optional<std::string>& ErrorSoFar() const { return trap_.error; }
 
 private:
-    X11Desktop::ErrorTrap& trap_;
+    ErrorTrapState& trap_;
     Display* display_;
 };
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
-#include "platform/x11/WindowHints.h"
+#include "platform/FrameExtents.h"
 
 namespace vanishio::x11 {
 

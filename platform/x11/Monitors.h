@@ -4,7 +4,7 @@
 // reported) the whole root window. Looked up for each window (one round
 // trip), so a monitor set up or changed while the program runs counts.
 
-#include "platform/x11/WindowHints.h"
+#include "platform/x11/Geometry.h"
 
 struct _XDisplay;
 

@@ -14,9 +14,6 @@ MotifHints MotifHintsFor(const WindowSpec& spec) {
     switch (spec.frame) {
     case Frame::Undecorated:
         break;
-    case Frame::Border:
-        hints.decorations = MotifHints::kDecorBorder;
-        break;
     case Frame::TitleBar:
         hints.decorations = MotifHints::kDecorBorder | MotifHints::kDecorTitle;
         hints.functions |= MotifHints::kFuncMove;

@@ -10,15 +10,10 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
+#include "platform/FrameExtents.h"
+#include "platform/x11/Geometry.h"
 
 namespace vanishio::x11 {
-
-// The window manager's frame around a client area, as _NET_FRAME_EXTENTS
-// gives it.
-struct FrameExtents {
-    int left = 0, right = 0, top = 0, bottom = 0;
-    bool operator==(const FrameExtents&) const = default;
-};
 
 // _MOTIF_WM_HINTS: five 32-bit fields.
 struct MotifHints {
@@ -41,17 +36,6 @@ MotifHints MotifHintsFor(const WindowSpec& spec);
 // _NET_WM_ICON: for each image its width, height and then its pixels as
 // straight (not premultiplied) ARGB, one per element.
 std::vector<unsigned long> NetWmIcon(std::span<const Bitmap> images);
-
-struct Point {
-    int x = 0, y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-// A rectangle of the root window: a monitor.
-struct Area {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Area&) const = default;
-};
 
 // The outer top-left corner that centres a client area of the given size,
 // with `frame` around it, on `monitor`. A window larger than the monitor

@@ -1,6 +1,7 @@
 #pragma once
 // The Xlib side of X11Desktop, for its own sources only.
 
+#include "platform/x11/ErrorTrapState.h"
 #include "platform/x11/VisualPixels.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -10,12 +11,6 @@
 #include <string>
 
 namespace vanishio {
-
-struct X11Desktop::ErrorTrap {
-    bool armed = false;
-    unsigned long firstSerial = 0;
-    std::optional<std::string> error;
-};
 
 struct X11Desktop::Event {
     XEvent x;
@@ -35,7 +30,8 @@ struct X11Desktop::Connection {
             _NET_WM_WINDOW_TYPE, _NET_WM_WINDOW_TYPE_NORMAL, _MOTIF_WM_HINTS, _NET_WM_PID, _NET_WM_USER_TIME,
             _NET_ACTIVE_WINDOW, _NET_REQUEST_FRAME_EXTENTS, _NET_FRAME_EXTENTS, _NET_SUPPORTING_WM_CHECK,
             RESOURCE_MANAGER, VANISHIO_TIMESTAMP, _NET_STARTUP_ID, _NET_STARTUP_INFO_BEGIN, _NET_STARTUP_INFO,
-            WM_LOCALE_NAME, MANAGER, _XSETTINGS_SETTINGS, _XSETTINGS_S;
+            _NET_SUPPORTED, _NET_WM_FRAME_DRAWN, _NET_WM_SYNC_REQUEST_COUNTER, WM_LOCALE_NAME, MANAGER,
+            _XSETTINGS_SETTINGS, _XSETTINGS_S;
 
         Atoms(Display* display, int screen) {
             static constexpr std::array kNames{
@@ -43,7 +39,8 @@ struct X11Desktop::Connection {
                 "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS",
                 "_NET_WM_PID", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_REQUEST_FRAME_EXTENTS",
                 "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK", "RESOURCE_MANAGER", "VANISHIO_TIMESTAMP",
-                "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "WM_LOCALE_NAME", "MANAGER",
+                "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "_NET_SUPPORTED",
+                "_NET_WM_FRAME_DRAWN", "_NET_WM_SYNC_REQUEST_COUNTER", "WM_LOCALE_NAME", "MANAGER",
                 "_XSETTINGS_SETTINGS",
             };
             Atom* fields[] = {&WM_PROTOCOLS, &WM_DELETE_WINDOW, &_NET_WM_PING, &_NET_WM_NAME, &UTF8_STRING,
@@ -51,6 +48,7 @@ struct X11Desktop::Connection {
                               &_NET_WM_PID, &_NET_WM_USER_TIME, &_NET_ACTIVE_WINDOW, &_NET_REQUEST_FRAME_EXTENTS,
                               &_NET_FRAME_EXTENTS, &_NET_SUPPORTING_WM_CHECK, &RESOURCE_MANAGER,
                               &VANISHIO_TIMESTAMP, &_NET_STARTUP_ID, &_NET_STARTUP_INFO_BEGIN, &_NET_STARTUP_INFO,
+                              &_NET_SUPPORTED, &_NET_WM_FRAME_DRAWN, &_NET_WM_SYNC_REQUEST_COUNTER,
                               &WM_LOCALE_NAME, &MANAGER, &_XSETTINGS_SETTINGS, &_XSETTINGS_S};
             static_assert(sizeof(fields) / sizeof(fields[0]) == kNames.size() + 1, "one field per atom name");
             std::string selection = "_XSETTINGS_S" + std::to_string(screen);
@@ -65,7 +63,7 @@ struct X11Desktop::Connection {
 
     std::unique_ptr<Display, DisplayCloser> display;
     std::unique_ptr<Atoms> atoms;
-    ErrorTrap trap;
+    x11::ErrorTrapState trap;
     int screen = 0;
     ::Window root = 0;
     Visual* visual = nullptr;

@@ -46,7 +46,8 @@
 //   takes the density of a screen when it loads it.
 // - Start-up: before the first window only what it needs is asked of the
 //   server (its visual, its monitor, the density); the keyboard's set-up
-//   waits until that window is on the display (FinishSetUp), and a window's
+//   waits for the first wait for input, which the runtime begins once that
+//   window is on the display (FinishSetUp), and a window's
 //   first showing takes its server time from the properties it was made
 //   with, which the check of its creation has brought back already.
 
@@ -55,6 +56,7 @@
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Properties.h"
 #include "platform/x11/VisualChoice.h"
+#include "platform/x11/WindowHints.h"
 #include "platform/x11/XSettings.h"
 
 #include <X11/XKBlib.h>
@@ -81,9 +83,6 @@ constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotio
 // How long a probe for a kind of frame waits for the window manager's
 // answer before it is given up and destroyed.
 constexpr Milliseconds kFrameProbeWait{2000};
-// The longest a window destroyed while the next is being shown stays on
-// the display, should the window manager never map the next.
-constexpr Milliseconds kRetiringBound{250};
 
 timespec ToTimespec(TimePoint t) {
     const auto since = t.time_since_epoch();
@@ -96,22 +95,12 @@ timespec ToTimespec(TimePoint t) {
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 // ---- Connection -------------------------------------------------------------
 
-X11Desktop::X11Desktop(const char* displayName)
-    : x_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()) {
+X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
+    : x_(std::make_unique<Connection>()),
+      startup_(x11::StartupNotification::FromEnvironment()),
+      retiringBound_(retiringBound) {
     x_->display.reset(XOpenDisplay(displayName));
     if (!x_->display) {
         const char* name = displayName ? displayName : std::getenv("DISPLAY");
@@ -148,6 +137,7 @@ X11Desktop::X11Desktop(const char* displayName)
     if (const char* resources = XResourceManagerString(d)) resources_ = x11::ParseDesktopResources(resources);
     if (!resources_.dpi) ReloadXSettings();
     monitors_ = x11::MonitorLookup(d, x.root, x.screen);
+    compositing_ = x11::Compositing(d, x.screen);
 }
 
 X11Desktop::~X11Desktop() {
@@ -185,9 +175,17 @@ bool X11Desktop::HasWindowManager() {
     x11::TrapScope scope(x_->trap, d);
     XSelectInput(d, check[0], StructureNotifyMask);
     const auto self = x11::ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
-    windowManager_ = !scope.Sync() && !self.empty() && self[0] == check[0];
+    windowManager_ = scope.Sync().has_value() && !self.empty() && self[0] == check[0];
     if (*windowManager_) windowManagerCheck_ = check[0];
     return *windowManager_;
+}
+
+bool X11Desktop::FrameDrawnListed() {
+    if (!frameDrawnListed_) {
+        const auto supported = x11::ReadCardinals(x_->d(), x_->root, x_->atoms->_NET_SUPPORTED, XA_ATOM, 4096);
+        frameDrawnListed_ = std::ranges::find(supported, x_->atoms->_NET_WM_FRAME_DRAWN) != supported.end();
+    }
+    return *frameDrawnListed_;
 }
 
 // The server time of the newest PropertyNotify of `xid` in the queue, or 0;
@@ -251,8 +249,8 @@ void X11Desktop::ReloadXSettings() {
 
 int X11Desktop::Dpi() const { return resources_.dpi.value_or(xsettingsDpi_.value_or(x11::kDefaultDpi)); }
 
-// What the first window does without, asked for once it is on the display.
-// Until then a held key's repeats come as releases and presses, which
+// What the first window does without, asked for at the first wait for
+// input. Until then a held key's repeats come as releases and presses, which
 // X11Events.cpp tells from real ones too.
 void X11Desktop::FinishSetUp() {
     if (std::exchange(setUp_, true)) return;
@@ -279,7 +277,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     // ignore a move before it is mapped. It is moved afterwards only if the
     // frame it gets differs.
     const bool framed = spec.frame != Frame::Undecorated;
-    state.placedWith = framed && HasWindowManager() ? frames_.Best(spec.frame) : x11::FrameExtents{};
+    state.placedWith = framed && HasWindowManager() ? frames_.Best(spec.frame) : FrameExtents{};
     state.monitor = monitors_.Primary();
     const x11::Point at =
         spec.centred ? x11::CentredOrigin(state.monitor, spec.width, spec.height, state.placedWith) : x11::Point{};
@@ -297,20 +295,25 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 
         SetWindowProperties(state.xid, spec);
 
-        if (auto error = scope.Sync()) {
+        if (const Expected<void> created = scope.Sync(); !created) {
             XDestroyWindow(d, state.xid);
             XFlush(d);
-            throw PlatformError("the X server refused to create the window: " + *error);
+            throw PlatformError("the X server refused to create the window: " + created.error().message);
         }
     }
     state.madeAt = LatestPropertyTime(state.xid);
     if (const auto id = startup_.IdFor(state.xid)) x11::SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
+    // Only a window that another is to make way for waits for the compositor;
+    // the first window, shown alone, does not ask.
+    if (!windows_.empty()) state.firstPicture = compositing_.SignalForNewWindow(FrameDrawnListed());
+    if (state.firstPicture == x11::FirstPictureSignal::FrameDrawn)
+        state.frameCounters = compositing_.MarkFirstFrame(state.xid, a._NET_WM_SYNC_REQUEST_COUNTER);
 
     SetSizeHints(state.xid, at, spec);
     XFlush(d);
 
     const WindowId id = nextId_++;
-    windows_.emplace(id, state);
+    windows_.emplace(id, std::move(state));
     return id;
 }
 
@@ -353,10 +356,10 @@ void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec) {
     XSetWMNormalHints(d, xid, &sizeHints);
 }
 
-std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
+std::optional<FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
     const auto v = x11::ReadCardinals(x_->d(), xid, x_->atoms->_NET_FRAME_EXTENTS, XA_CARDINAL, 4);
     if (v.size() != 4) return std::nullopt;
-    return x11::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                              static_cast<int>(v[3])};
 }
 
@@ -365,7 +368,7 @@ std::optional<x11::FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
 // window where it belongs. A window manager may take the corner asked for as
 // that of its visible frame inside a larger window (one with a shadow
 // around it); the offset between the two counts twice, once on each side.
-std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(const WindowState& window) {
+std::optional<FrameExtents> X11Desktop::FrameFromGeometry(const WindowState& window) {
     if (!window.outerHolder) return std::nullopt;
     Display* d = x_->d();
     ::Window root = 0, child = 0;
@@ -375,7 +378,7 @@ std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(const WindowState
         !XTranslateCoordinates(d, window.xid, x_->root, 0, 0, &cx, &cy, &child))
         return std::nullopt;
     const int offsetX = fx - window.requested.x, offsetY = fy - window.requested.y;
-    const x11::FrameExtents frame{cx - window.requested.x,
+    const FrameExtents frame{cx - window.requested.x,
                                   static_cast<int>(fw) + 2 * offsetX - window.width - (cx - window.requested.x),
                                   cy - window.requested.y,
                                   static_cast<int>(fh) + 2 * offsetY - window.height - (cy - window.requested.y)};
@@ -383,7 +386,7 @@ std::optional<x11::FrameExtents> X11Desktop::FrameFromGeometry(const WindowState
     return frame;
 }
 
-void X11Desktop::Centre(WindowState& window, x11::FrameExtents frame) {
+void X11Desktop::Centre(WindowState& window, FrameExtents frame) {
     Display* d = x_->d();
     window.placedWith = frame;
     const x11::Point at = x11::CentredOrigin(window.monitor, window.width, window.height, frame);
@@ -392,7 +395,7 @@ void X11Desktop::Centre(WindowState& window, x11::FrameExtents frame) {
     XFlush(d);
 }
 
-void X11Desktop::FrameSeen(WindowState& window, x11::FrameExtents frame) {
+void X11Desktop::FrameSeen(WindowState& window, FrameExtents frame) {
     frames_.Learn(window.frame, frame);
     if (window.centred && frame != window.placedWith) Centre(window, frame);
 }
@@ -447,9 +450,9 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
     ximage->data = nullptr;  // the bitmap owns the pixels
     XDestroyImage(ximage);
     XFreeGC(d, gc);
-    // The window keeps the pixmap as long as it is its background.
+    // Kept, as the picture to present again for a compositor (Compositing.h).
     XSetWindowBackgroundPixmap(d, xid, pixmap);
-    XFreePixmap(d, pixmap);
+    it->second.picture = x11::ServerResource(d, pixmap, XFreePixmap);
     XClearWindow(d, xid);
     XFlush(d);
 }
@@ -502,20 +505,21 @@ void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     }
 }
 
-// A window manager maps a window only once it has handled the request, so a
-// window destroyed while the next is being shown would leave the desktop
-// showing through between the two: it stays on the display, its input no
-// longer delivered, until the next one is mapped. The last window going
-// takes every other with it, as the program's end does.
+// A window manager maps a window only once it has handled the request, and a
+// compositor shows it a frame or more later still, so a window destroyed
+// while the next is being shown would leave the desktop showing through
+// between the two: it stays on the display, its input no longer delivered,
+// until the next one is mapped and drawn. The last window going takes every
+// other with it, as the program's end does.
 void X11Desktop::DestroyWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     const Xid xid = it->second.xid;
     windows_.erase(it);
-    const bool nextUnmapped =
-        std::ranges::any_of(windows_, [](const auto& other) { return other.second.shown && !other.second.onDisplay; });
-    if (nextUnmapped) {
-        retiring_.push_back({xid, Now() + kRetiringBound});
+    const bool nextUnseen =
+        std::ranges::any_of(windows_, [](const auto& other) { return other.second.shown && !Seen(other.second); });
+    if (nextUnseen) {
+        retiring_.push_back({xid, Now() + retiringBound_});
     } else {
         XDestroyWindow(x_->d(), xid);
         if (windows_.empty()) DestroyRetiring();
@@ -545,7 +549,9 @@ void X11Desktop::FollowFrame(WindowState& window, Xid parent) {
     }
     XSelectInput(d, window.holder, StructureNotifyMask);
     if (window.outerHolder && window.outerHolder != window.holder) XSelectInput(d, window.outerHolder, StructureNotifyMask);
-    scope.Sync();
+    // A frame the window manager destroyed meanwhile is no fault: its
+    // DestroyNotify, or the next reparenting, follows.
+    [[maybe_unused]] const Expected<void> followed = scope.Sync();
 }
 
 void X11Desktop::CheckOnDisplay(WindowState& window) {
@@ -553,7 +559,34 @@ void X11Desktop::CheckOnDisplay(WindowState& window) {
     if (window.onDisplay || !XGetWindowAttributes(x_->d(), window.xid, &attrs) || attrs.map_state != IsViewable)
         return;
     window.onDisplay = true;
-    DestroyRetiring();
+    switch (window.firstPicture) {
+    case x11::FirstPictureSignal::Mapped: window.pictureDrawn = true; break;
+    case x11::FirstPictureSignal::Presented:
+        if (window.picture) compositing_.PresentAgain(window.xid, window.picture.get());
+        else window.pictureDrawn = true;  // nothing to draw: the map is all there is
+        break;
+    case x11::FirstPictureSignal::FrameDrawn: break;
+    }
+    if (Seen(window)) DestroyRetiring();
+    XFlush(x_->d());
+}
+
+// Xwayland completes a presentation on a clock of its own until the
+// compositor has drawn the window once, so one completion may come before the
+// picture is on the screen; the next one is a frame of the compositor's later.
+void X11Desktop::Presented(WindowState& window) {
+    if (window.pictureDrawn) return;
+    if (++window.presentations < x11::Compositing::kPresentationsUntilDrawn) {
+        compositing_.PresentAgain(window.xid, window.picture.get());
+        XFlush(x_->d());
+        return;
+    }
+    PictureDrawn(window);
+}
+
+void X11Desktop::PictureDrawn(WindowState& window) {
+    window.pictureDrawn = true;
+    if (Seen(window)) DestroyRetiring();
     XFlush(x_->d());
 }
 

@@ -14,37 +14,29 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/FrameExtents.h"
+#include "platform/x11/Compositing.h"
 #include "platform/x11/DesktopResources.h"
 #include "platform/x11/StartupNotification.h"
 #include "platform/x11/FrameCache.h"
+#include "platform/x11/Geometry.h"
 #include "platform/x11/Monitors.h"
-#include "platform/x11/WindowHints.h"
+#include "platform/x11/UniqueFd.h"
 
 namespace vanishio {
 
-// A file descriptor that closes itself.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    ~UniqueFd();
-    int get() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
-
 class X11Desktop final : public Desktop {
 public:
+    // The longest a window that makes way for the next stays on the display,
+    // should the next never be seen there.
+    static constexpr Milliseconds kRetiringBound{250};
+
     // Opens the display named by DISPLAY (or `displayName`). Throws
     // PlatformError with a one-line reason when it cannot.
-    explicit X11Desktop(const char* displayName = nullptr);
+    explicit X11Desktop(const char* displayName = nullptr, Milliseconds retiringBound = kRetiringBound);
     ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
@@ -67,7 +59,6 @@ public:
     bool HasWindowManager();
 
     struct Connection;  // the display and everything of Xlib (X11Connection.h)
-    struct ErrorTrap;
 
 private:
     using Xid = unsigned long;
@@ -78,11 +69,18 @@ private:
         bool shown = false;
         bool onDisplay = false;         // it and every window holding it mapped
         Xid holder = 0, outerHolder = 0;  // the window manager's frame windows around it, if any
-        x11::FrameExtents placedWith;  // the frame the window was last centred for
+        FrameExtents placedWith;  // the frame the window was last centred for
         x11::Area monitor;              // the monitor it is centred on
         x11::Point requested;           // the outer corner last asked for
         bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
         Frame frame = Frame::TitleBar;  // what it asked for
+        x11::ServerResource picture;    // the pixmap it shows
+        // How the compositor's drawing of its first picture shows, and
+        // whether it has (Compositing.h).
+        x11::FirstPictureSignal firstPicture = x11::FirstPictureSignal::Mapped;
+        x11::Compositing::FrameCounters frameCounters;
+        int presentations = 0;  // completed (Presented)
+        bool pictureDrawn = false;
         unsigned long madeAt = 0;       // the server time it was made at, until it is first shown
     };
     struct Event;  // wraps an XEvent
@@ -93,13 +91,17 @@ private:
     std::pair<WindowId, WindowState*> FindByXid(Xid xid);
     void SetWindowProperties(Xid xid, const WindowSpec& spec);
     void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec);
-    std::optional<x11::FrameExtents> ReadFrameExtents(Xid xid);
-    std::optional<x11::FrameExtents> FrameFromGeometry(const WindowState& window);
-    void Centre(WindowState& window, x11::FrameExtents frame);
-    void FrameSeen(WindowState& window, x11::FrameExtents frame);
+    std::optional<FrameExtents> ReadFrameExtents(Xid xid);
+    std::optional<FrameExtents> FrameFromGeometry(const WindowState& window);
+    void Centre(WindowState& window, FrameExtents frame);
+    void FrameSeen(WindowState& window, FrameExtents frame);
     void DestroyRetiring();
     void FollowFrame(WindowState& window, Xid parent);
     void CheckOnDisplay(WindowState& window);
+    void Presented(WindowState& window);
+    void PictureDrawn(WindowState& window);
+    static bool Seen(const WindowState& window) { return window.onDisplay && window.pictureDrawn; }
+    bool FrameDrawnListed();
     std::optional<TimePoint> HousekeepingDue() const;
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
@@ -120,14 +122,19 @@ private:
     x11::StartupNotification startup_;
     std::map<WindowId, WindowState> windows_;
     // Windows whose screen is gone but which stay on the display until the
-    // window shown after them is mapped, or their time is up (DestroyWindow).
+    // window shown after them is seen, or their time is up (DestroyWindow).
     struct Retiring {
         Xid xid;
         TimePoint until;
     };
     std::vector<Retiring> retiring_;
+    Milliseconds retiringBound_;
     x11::FrameCache frames_;
     x11::MonitorLookup monitors_;
+    x11::Compositing compositing_;
+    // Whether the window manager lists _NET_WM_FRAME_DRAWN, as last read;
+    // forgotten when the root's _NET_SUPPORTED changes.
+    std::optional<bool> frameDrawnListed_;
     WindowId nextId_ = 1;
     // The keys down, by keycode, as the window with the keyboard saw them.
     std::bitset<256> keysDown_;

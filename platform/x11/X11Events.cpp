@@ -67,6 +67,7 @@ std::optional<std::optional<InputEvent>> X11Desktop::TranslateDesktopEvent(Event
         return kHandled;
     }
     if (event.type == PropertyNotify && event.xproperty.window == x_->root) {
+        if (event.xproperty.atom == a._NET_SUPPORTED) frameDrawnListed_.reset();
         if (event.xproperty.atom != a.RESOURCE_MANAGER) return kHandled;
         ReloadResources();
         return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
@@ -98,6 +99,11 @@ std::optional<std::optional<InputEvent>> X11Desktop::TranslateDesktopEvent(Event
             XDestroyWindow(x_->d(), event.xproperty.window);
             return kHandled;
         }
+
+    if (const auto presented = compositing_.PresentedWindow(event)) {
+        if (const auto [id, window] = FindByXid(*presented); window) Presented(*window);
+        return kHandled;
+    }
 
     // Its window field means nothing; it follows the FocusIn it belongs to.
     if (event.type == KeymapNotify) {
@@ -163,6 +169,8 @@ std::optional<InputEvent> X11Desktop::TranslateWindowEvent(Event& wrapped, Windo
         return input;
     }
     case MapNotify:
+        // The window manager has read its counters: its first frame is done.
+        if (event.xmap.window == window.xid) compositing_.FirstFrameDone(window.frameCounters);
         if (event.xmap.window == window.xid) CheckOnDisplay(window);
         if (window.xid == startup_.Window()) CompleteStartup();  // the first window is on the display
         return std::nullopt;
@@ -173,6 +181,12 @@ std::optional<InputEvent> X11Desktop::TranslateWindowEvent(Event& wrapped, Windo
         input.kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated;
         return input;
     case ClientMessage:
+        if (event.xclient.message_type == a._NET_WM_FRAME_DRAWN && event.xclient.format == 32 &&
+            window.firstPicture == x11::FirstPictureSignal::FrameDrawn &&
+            x11::Compositing::CountsFirstFrame(event.xclient.data.l[0], event.xclient.data.l[1])) {
+            PictureDrawn(window);
+            return std::nullopt;
+        }
         if (event.xclient.message_type != a.WM_PROTOCOLS || event.xclient.format != 32) return std::nullopt;
         if (static_cast<Atom>(event.xclient.data.l[0]) == a.WM_DELETE_WINDOW) {
             input.kind = InputKind::CloseRequest;

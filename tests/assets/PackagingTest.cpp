@@ -1,7 +1,7 @@
 // What `cmake --install` puts on the desktop: the entry that names the
-// program and its icon, and the icons, the 32-pixel one iconCard as the
-// program carries it (regenerate.sh writes them all; this catches one gone
-// stale), each a card on a ground that shows through.
+// program and its icon, and the icons, each the card of iconCard on a ground
+// that shows through (regenerate.sh writes them all; this catches one gone
+// stale), and the symbolic one.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "assets/Assets.h"
@@ -57,25 +58,42 @@ TEST(Packaging, EveryThemeIconIsTheCardOnATransparentGround) {
     }
 }
 
-TEST(Packaging, TheInstalledIconIsTheProgramsOwnIcon) {
+// The theme's 32-pixel icon is the window icon's card without its ground:
+// laid on white, it is iconCard to the rounding of its edges.
+TEST(Packaging, TheThemeIconOnWhiteIsTheWindowIcon) {
     const Png png = ReadPng(kDir + "/icons/32x32/vanishio.png");
     ASSERT_EQ(cairo_surface_status(png.get()), CAIRO_STATUS_SUCCESS);
-    const int width = cairo_image_surface_get_width(png.get()), height = cairo_image_surface_get_height(png.get());
-    ASSERT_EQ(width, 32);
-    ASSERT_EQ(height, 32);
+    ASSERT_EQ(cairo_image_surface_get_format(png.get()), CAIRO_FORMAT_ARGB32);
     auto icon = DecodePicture(assets::iconCard);
     ASSERT_TRUE(icon) << icon.error().message;
     const Bitmap& want = icon->Natural();
-    const unsigned char* data = cairo_image_surface_get_data(png.get());
-    const int stride = cairo_image_surface_get_stride(png.get());
-    const bool opaque = cairo_image_surface_get_format(png.get()) == CAIRO_FORMAT_RGB24;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, data + y * stride + x * 4, 4);
-            if (opaque) pixel |= 0xFF000000u;
-            ASSERT_EQ(pixel, want.at(x, y)) << x << "," << y;
+    ASSERT_EQ(cairo_image_surface_get_width(png.get()), want.width);
+    ASSERT_EQ(cairo_image_surface_get_height(png.get()), want.height);
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            const std::uint32_t pixel = PixelAt(png.get(), x, y), ground = 0xFF - (pixel >> 24);
+            for (int shift : {0, 8, 16}) {
+                const int onWhite = static_cast<int>(((pixel >> shift) & 0xFF) + ground);
+                const int expected = static_cast<int>((want.at(x, y) >> shift) & 0xFF);
+                ASSERT_NEAR(onWhite, expected, 1) << x << "," << y;
+            }
         }
+}
+
+// A symbolic icon is drawn in the desktop's own colour: it may only fill,
+// and in one colour, which the desktop replaces.
+TEST(Packaging, TheSymbolicIconOnlyFillsInOneColour) {
+    std::ifstream in(kDir + "/icons/symbolic/vanishio-symbolic.svg");
+    ASSERT_TRUE(in) << "no symbolic icon";
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string svg = text.str();
+    EXPECT_NE(svg.find("width=\"16px\" height=\"16px\""), std::string::npos);
+    EXPECT_EQ(svg.find("stroke:rgb"), std::string::npos);
+    std::set<std::string> fills;
+    for (std::size_t at = svg.find("fill:rgb("); at != std::string::npos; at = svg.find("fill:rgb(", at + 1))
+        fills.insert(svg.substr(at, svg.find(')', at) - at));
+    EXPECT_EQ(fills.size(), 1u);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR and checks what a packager checks:
-# the desktop entry and the metainfo validate, the manual page formats without
+# the desktop entry (named by the metainfo's id) and the metainfo validate,
+# both speak the six languages of the menu, the manual page formats without
 # a warning, every icon size of the hicolor theme is there with its size right
-# and an alpha channel, and the program and its module are where the desktop
-# entry and the program look for them.
+# and an alpha channel, with the scalable and the symbolic icon, and the
+# program and its module are where the desktop entry and the program look for
+# them.
 #
 #   check-install.sh BUILD_DIR BINDIR LIBDIR DATADIR MANDIR [MODULE]   (absolute paths, as installed)
 set -u
@@ -30,11 +32,17 @@ check() {  # check WHAT COMMAND...: the command must succeed and print nothing
 [ -x "$destdir$bindir/vanishio" ] || fail "no program in $bindir"
 [ -z "$module" ] || [ -f "$destdir$libdir/vanishio/$module" ] || fail "no $module in $libdir/vanishio"
 
-entry=$destdir$datadir/applications/vanishio.desktop
+entry=$destdir$datadir/applications/org.vanishio.vanishio.desktop
 check "desktop-file-validate" desktop-file-validate "$entry"
 grep -qx "Exec=$bindir/vanishio" "$entry" || fail "the desktop entry does not start $bindir/vanishio"
 for key in StartupNotify StartupWMClass Keywords GenericName; do
     grep -q "^$key=" "$entry" || fail "the desktop entry has no $key"
+done
+languages="de es fr it nl pt_BR"
+for lang in $languages; do
+    for key in Name GenericName Comment Keywords; do
+        grep -q "^$key\[$lang\]=." "$entry" || fail "the desktop entry has no $key[$lang]"
+    done
 done
 
 metainfo=$(ls "$destdir$datadir"/metainfo/*.metainfo.xml 2>/dev/null)
@@ -48,6 +56,12 @@ else
         fail "appstreamcli validate --pedantic"
         printf '%s\n' "$out"
     fi
+    grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" ||
+        fail "the metainfo does not launch $(basename "$entry")"
+    for lang in $languages; do
+        grep -q "<summary xml:lang=\"$lang\">.*</summary>" "$metainfo" || fail "the metainfo has no summary in $lang"
+    done
+    ! grep -q '\.example\b' "$metainfo" || fail "the metainfo names a placeholder host"
 fi
 
 page=$destdir$mandir/man6/vanishio.6.gz
@@ -65,10 +79,12 @@ for size in 16 24 32 48 64 128 256; do
     *) fail "$png: $(file -b "$png" 2>&1), not a $size x $size PNG with alpha" ;;
     esac
 done
-case $(file -b "$icons/scalable/apps/vanishio.svg" 2>&1) in
-SVG*) ;;
-*) fail "no scalable icon" ;;
-esac
+for svg in scalable/apps/vanishio.svg symbolic/apps/vanishio-symbolic.svg; do
+    case $(file -b "$icons/$svg" 2>&1) in
+    SVG*) ;;
+    *) fail "no $svg icon" ;;
+    esac
+done
 
 [ "$failures" = 0 ] && echo "installed tree: every check passed"
 [ "$failures" = 0 ]

@@ -1,9 +1,9 @@
 // The real program on desktops that misbehave, each a private Xvfb started
 // here: no window manager at all, a window manager (twm) that ignores the
-// frame hints, a high-density desktop (Xft.dpi), the X server going away in
-// the middle of a run, and a sound system that has stalled for good (or a
-// sound that is playing, into a private PulseAudio server) while the user
-// closes the window. Every wait ends on what it waits for or, only
+// frame hints, a high-density desktop (Xft.dpi), no font at all, the X
+// server going away in the middle of a run, and a sound system that has
+// stalled for good (or a sound that is playing, into a private PulseAudio
+// server) while the user closes the window. Every wait ends on what it waits for or, only
 // to catch a hang, after kPatience; the program is killed if it outlives its
 // test. The times printed are for docs/reliability.md; nothing here judges
 // them.
@@ -34,6 +34,7 @@
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/PrivateXServer.h"
 #include "StalledSound.h"
+#include "runtime/Pictures.h"
 #include "screens/ScreenTable.h"
 
 
@@ -60,6 +61,11 @@ const std::string kSplash(screens::frmFlash.Caption), kWelcome(screens::frmWelco
 // A screen's client size in pixels at `dpi`.
 std::pair<int, int> SizeOf(const ScreenDef& screen, int dpi = kStandardDpi) {
     return {TwipsToPixels(screen.ClientWidth, dpi), TwipsToPixels(screen.ClientHeight, dpi)};
+}
+
+const Bitmap& Splash() {
+    static const Bitmap splash = DecodePicture(*screens::frmFlash.controls[1].Picture).value().Natural();
+    return splash;
 }
 
 bool Installed(const char* tool) {
@@ -204,15 +210,90 @@ TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
         const Geometry want = desktop.Centred(width, height);
         EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(splash) == want; }, nullptr))
             << desktop.Look().ClientGeometry(splash) << ", not " << want;
-        // The picture keeps its 213 x 300 pixels in the corner; below and
-        // right of it is the screen's background.
-        EXPECT_TRUE(Eventually([&] { return desktop.Look().PixelAt(want.x + want.width - 3, want.y + want.height - 3) == 0xC0C0C0; },
-                               nullptr));
+        // The picture is the whole window: its last pixel is the picture's own.
+        const std::uint32_t corner = Splash().at(Splash().width - 1, Splash().height - 1) & 0xFFFFFF;
+        EXPECT_TRUE(Eventually(
+            [&] { return desktop.Look().PixelAt(want.x + want.width - 1, want.y + want.height - 1) == corner; },
+            nullptr))
+            << std::hex << desktop.Look().PixelAt(want.x + want.width - 1, want.y + want.height - 1) << ", not " << corner;
         const unsigned long welcome = desktop.WindowTitled(kWelcome);
         ASSERT_NE(welcome, 0u);
         EXPECT_EQ(desktop.Look().ClientGeometry(welcome).width, SizeOf(screens::frmWelcome, dpi).first);
         EXPECT_TRUE(program->Running());
     }
+}
+
+// A whole run on a desktop at 192 dpi, set as a user sets it (xrdb), every
+// click given where its control is drawn at that density: Next, Draw Six,
+// the middle of the drawn jack of clubs (the rebuke, then the cards again),
+// and OK, which ends the program.
+TEST_F(DesktopFaults, AtXftDpi192SetByXrdbAWholeRunTakesItsClicksWhereItsControlsAreDrawn) {
+    if (!Installed("xrdb")) GTEST_SKIP() << "xrdb is not installed";
+    constexpr int kDpi = 192;
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.Ready());
+    const fs::path resources = fs::temp_directory_path() / ("vanishio-dpi-" + std::to_string(::getpid()));
+    std::ofstream(resources) << "Xft.dpi: " << kDpi << "\n";
+    ChildProcess xrdb(ChildSpec{.argv = {"xrdb", "-nocpp", "-merge", resources.string()}, .set = {"DISPLAY=" + desktop.Name()}});
+    const auto merged = xrdb.Wait(kPatience);
+    fs::remove(resources);
+    ASSERT_TRUE(ExitedWith(merged, 0)) << "xrdb failed";
+
+    const auto program = desktop.Start();
+    auto clickAt = [&](unsigned long window, int x, int y) {
+        ASSERT_TRUE(Eventually([&] { return desktop.Look().Viewable(window); }, nullptr));
+        const Geometry client = desktop.Look().ClientGeometry(window);
+        desktop.Look().ClickAt(client.x + x, client.y + y);
+    };
+    auto clickMiddle = [&](const ScreenDef& screen, std::string_view control) {
+        const unsigned long window = desktop.WindowTitled(std::string(screen.Caption));
+        ASSERT_NE(window, 0u) << screen.name;
+        const Rect box = BoxPixels(*screen.Find(control), kDpi);
+        clickAt(window, box.x + box.width / 2, box.y + box.height / 2);
+    };
+    using namespace screens;
+    const unsigned long splash = desktop.WindowTitled(kSplash);
+    ASSERT_NE(splash, 0u);
+    EXPECT_EQ(desktop.Look().ClientGeometry(splash).width, SizeOf(frmFlash, kDpi).first);
+    clickMiddle(frmWelcome, "cmdNext");
+    clickMiddle(frmBegin, "cmdShuffle");
+
+    // The cards, after the shuffle: the middle of the drawn jack, inside its sunken edge.
+    const std::string cards(frmCard6.Caption);
+    const unsigned long first = desktop.WindowTitled(cards);
+    ASSERT_NE(first, 0u);
+    const ControlDef& image1 = *frmCard6.Find("Image1");
+    const Rect jack = InnerArea(image1, BoxPixels(image1, kDpi), kDpi);
+    const int x = jack.x + jack.width / 2, y = jack.y + jack.height / 2;
+    // Twice the density, each of the jack's pixels two by two: the one clicked is the jack's own.
+    const Bitmap natural = DecodePicture(*image1.Picture).value().Natural();
+    const std::uint32_t drawn = natural.at((x - jack.x) / 2, (y - jack.y) / 2) & 0xFFFFFF;
+    const Geometry client = desktop.Look().ClientGeometry(first);
+    EXPECT_TRUE(Eventually([&] { return desktop.Look().PixelAt(client.x + x, client.y + y) == drawn; }, nullptr))
+        << std::hex << desktop.Look().PixelAt(client.x + x, client.y + y) << ", not the jack's " << drawn;
+    clickAt(first, x, y);
+    ASSERT_NE(desktop.WindowTitled(std::string(frmDuh.Caption)), 0u) << "the click on the jack did nothing";
+    ASSERT_TRUE(Eventually([&] { return !desktop.Look().Exists(first); }, nullptr));
+    ASSERT_NE(desktop.WindowTitled(cards), 0u) << "the cards did not come back";
+
+    // Left alone, the cards give way to the five, the joke and the farewell.
+    const unsigned long farewell = desktop.WindowTitled(std::string(frmA20.Caption), 4 * kPatience);
+    ASSERT_NE(farewell, 0u);
+    EXPECT_EQ(desktop.Look().ClientGeometry(farewell).width, SizeOf(frmA20, kDpi).first);
+    clickMiddle(frmA20, "Command1");
+    EXPECT_TRUE(ExitedWith(program->Wait(kPatience), 0)) << "OK did not end the program";
+}
+
+// No font at all: the splash needs none, the first text does, and the
+// program says why it cannot go on in one line, as main reports what ends it.
+TEST_F(DesktopFaults, WithNoFontAtAllTheProgramEndsWithOneLine) {
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.Ready());
+    const auto program = desktop.Start({"FONTCONFIG_FILE=" VANISHIO_NO_FONTS_CONFIG});
+    const auto status = program->Wait(kPatience);
+    ASSERT_TRUE(status) << "still running with no font for its texts";
+    EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status) ? "killed by a signal" : "another status");
+    EXPECT_EQ(program->ReadAll(), "vanishio: no installed font can show the texts\n");
 }
 
 // A home whose ALSA output stalls for good, and a Wine prefix with every

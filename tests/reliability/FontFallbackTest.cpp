@@ -3,7 +3,8 @@
 // configuration (FONTCONFIG_FILE, written by CMakeLists.txt): once with only
 // the DejaVu fonts, where every text must still be drawn in what fontconfig
 // gives and the whole trick runs to its end; once with no font at all, where
-// the program must end at its first text with one clear line, not crash.
+// the first text throws one clear reason for main to report, not a crash
+// (the real program saying it is one of the desktop fault tests).
 // Run by hand without that variable, each test skips.
 
 #include <gtest/gtest.h>
@@ -73,19 +74,17 @@ TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
     EXPECT_FALSE(trick.Manager().FailureMessage());
 }
 
-TEST(FontFallback, WithNoFontAtAllTheProgramEndsAtItsFirstTextWithOneLine) {
+TEST(FontFallback, WithNoFontAtAllTheFirstTextThrowsOneClearReason) {
     RequireFontCase("no-fonts");
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            OffscreenDesktop desktop;
-            ScreenManager manager(desktop, kScreenTable, nullptr);
-            manager.Show(frmFlash);  // a picture and no text: nothing asks for a font
-            std::fprintf(stderr, "splash shown\n");
-            manager.Show(frmWelcome);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "^splash shown\nvanishio: no installed font can show the texts\n$");
+    OffscreenDesktop desktop;
+    ScreenManager manager(desktop, kScreenTable, nullptr);
+    manager.Show(frmFlash);  // a picture and no text: nothing asks for a font
+    try {
+        manager.Show(frmWelcome);
+        ADD_FAILURE() << "frmWelcome was shown with no font to draw its texts";
+    } catch (const PlatformError& e) {
+        EXPECT_STREQ(e.what(), "no installed font can show the texts");
+    }
 }
 
 }  // namespace

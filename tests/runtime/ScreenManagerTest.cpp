@@ -54,10 +54,10 @@ void CBack(Recorder& r) { r.Note("C.Back"); r.manager->Unload(C); r.manager->Sho
 void DLoad(Recorder& r) { r.Note("D.Load"); r.manager->EndProgram(); }
 
 constexpr EventBinding<Recorder> kRows[] = {
-    {"A", "Next", Event::Timer, ANext},   {"A", "Beep", Event::Timer, ABeep},
-    {"B", "Button", Event::Click, BClick}, {"B", "Label", Event::Click, BLabel},
-    {"B", kTheScreen, Event::Load, BLoad}, {"C", "Back", Event::Timer, CBack},
-    {"D", kTheScreen, Event::Load, DLoad},
+    {"A", "Next", ScreenEvent::Timer, ANext},   {"A", "Beep", ScreenEvent::Timer, ABeep},
+    {"B", "Button", ScreenEvent::Click, BClick}, {"B", "Label", ScreenEvent::Click, BLabel},
+    {"B", kTheScreen, ScreenEvent::Load, BLoad}, {"C", "Back", ScreenEvent::Timer, CBack},
+    {"D", kTheScreen, ScreenEvent::Load, DLoad},
 };
 static_assert(BindingsAreSound(kRows, kTable));
 
@@ -95,8 +95,8 @@ TEST(ScreenManagerTimers, PeriodicTicksKeepTheGridAndMissedTicksAreNotMadeUp) {
     static constexpr std::array<const ScreenDef*, 1> table{&S};
     std::vector<long> ticks;
     OffscreenDesktop d;
-    ScreenManager m(d, table, [&](std::string_view, std::string_view, Event event) {
-        if (event != Event::Timer) return;
+    ScreenManager m(d, table, [&](std::string_view, std::string_view, ScreenEvent event) {
+        if (event != ScreenEvent::Timer) return;
         ticks.push_back((d.Now() - T0) / 1ms);
         if (ticks.size() == 3) d.Spend(430ms);  // a handler busy past three more ticks
     });
@@ -226,7 +226,7 @@ TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
     int ticks = 0;
     bool restRan = false;
     std::unique_ptr<ScreenManager> m;
-    m = std::make_unique<ScreenManager>(d, table, [&](std::string_view, std::string_view source, Event) {
+    m = std::make_unique<ScreenManager>(d, table, [&](std::string_view, std::string_view source, ScreenEvent) {
         if (source == "Tick") ++ticks;
         if (source == "OK") {
             m->EndProgram();

@@ -1,8 +1,8 @@
 // The nineteen pictures as the program carries them: each decodes with the
 // sizes, depths and grounds it should have; the JPEGs are progressive JFIF
 // 1.01 at 96 dpi by their own markers; every image control is exactly its
-// picture's size (plus the border); and a shown screen has its pictures,
-// unscaled, where its table puts them, and its window icon.
+// picture's size (plus the border); and a screen shown at 96 dpi has its
+// pictures, unscaled, where its table puts them, and its window icon.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ const std::vector<ExpectedAsset>& Expected() {
         {&cardKingClubs, 87, 126, {}, Ground::Opaque},     {&cardJackDiamonds, 87, 126, {}, Ground::Opaque},
         {&cardQueenSpades, 87, 126, {}, Ground::Opaque},   {&cardQueenDiamonds, 87, 126, {}, Ground::Opaque},
         {&cardJackSpades, 87, 126, {}, Ground::Opaque},    {&splashPicture, 213, 300, {}, Ground::Opaque},
-        {&iconCard, 32, 32, {{32, 24}}, Ground::Transparent},
+        {&iconCard, 32, 32, {{32, 24}}, Ground::Opaque},
         {&iconLogo, 32, 32, {{32, 24}}, Ground::OpaqueWhite},
         {&iconBlocks, 32, 32, {{32, 4}, {16, 4}}, Ground::Transparent},
         {&iconKey, 32, 32, {{32, 4}}, Ground::Transparent},

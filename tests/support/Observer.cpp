@@ -111,10 +111,10 @@ std::vector<unsigned long> Observer::Cardinals(unsigned long window, const char*
     return items;
 }
 
-std::optional<x11::FrameExtents> Observer::FrameExtents(unsigned long window) {
+std::optional<vanishio::FrameExtents> Observer::FrameExtents(unsigned long window) {
     const auto v = Cardinals(window, "_NET_FRAME_EXTENTS");
     if (v.size() != 4) return std::nullopt;
-    return x11::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+    return vanishio::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                              static_cast<int>(v[3])};
 }
 
@@ -305,7 +305,7 @@ void Observer::Uncover(unsigned long window) {
     XSync(impl_->display, False);
 }
 
-void Observer::SetFrameExtents(unsigned long window, x11::FrameExtents frame) {
+void Observer::SetFrameExtents(unsigned long window, vanishio::FrameExtents frame) {
     const long values[] = {frame.left, frame.right, frame.top, frame.bottom};
     XChangeProperty(impl_->display, window, impl_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(values), 4);

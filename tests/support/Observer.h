@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/WindowHints.h"
+#include "platform/FrameExtents.h"
+#include "platform/x11/Geometry.h"
 
 namespace vanishio::testing {
 
@@ -47,7 +48,7 @@ public:
 
     std::string Text(unsigned long window, const char* property);       // 8-bit property
     std::vector<unsigned long> Cardinals(unsigned long window, const char* property);  // 32-bit
-    std::optional<x11::FrameExtents> FrameExtents(unsigned long window);
+    std::optional<vanishio::FrameExtents> FrameExtents(unsigned long window);
     std::optional<SizeHints> NormalHints(unsigned long window);
     Geometry ClientGeometry(unsigned long window);
     bool Viewable(unsigned long window);
@@ -90,7 +91,7 @@ public:
 
     // What a window manager does: announce a frame, ping a client, ask it
     // to close its window (the close box).
-    void SetFrameExtents(unsigned long window, x11::FrameExtents frame);
+    void SetFrameExtents(unsigned long window, vanishio::FrameExtents frame);
     void Ping(unsigned long window, long stamp);
     void DeleteWindow(unsigned long window);
     bool PingAnswered(unsigned long window, long stamp);  // seen on the root since Ping

@@ -12,12 +12,13 @@ namespace {
 TEST_F(X11Test, FrameProbesGoAnsweredOrNot) {
     if (!managed) GTEST_SKIP() << "needs a window manager";
     ASSERT_TRUE(observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").empty()) << "windows left by another program";
-    const Frame kinds[] = {Frame::TitleBar, Frame::Border};
+    // Nothing is put around a frameless window: nothing to ask about it.
+    const Frame kinds[] = {Frame::TitleBar, Frame::Undecorated};
     desktop->PrepareFrames(kinds);
     // The server may read the observer's question before the desktop's
     // requests; the desktop, not read meanwhile, destroys no probe.
-    EXPECT_TRUE(Eventually([&] { return observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").size() == 2u; }, nullptr))
-        << "one probe for each kind, not " << observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").size();
+    EXPECT_TRUE(Eventually([&] { return observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").size() == 1u; }, nullptr))
+        << "one probe for the framed kind, not " << observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").size();
     // Given up after a while where nobody answers: the bound only catches a hang.
     EXPECT_TRUE(PumpUntil([&] { return observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").empty(); }, 20000ms));
 }

@@ -61,7 +61,7 @@ TEST_P(MessageBoxTest, IsCentredWrappedAndReturnsOnceDismissed) {
         centred = Eventually(
             [&] {
                 g = me->ClientGeometry(box);
-                const auto f = me->FrameExtents(box).value_or(x11::FrameExtents{});
+                const auto f = me->FrameExtents(box).value_or(FrameExtents{});
                 const x11::Point want = x11::CentredOrigin(me->PrimaryMonitor(), g.width, g.height, f);
                 return std::abs(g.x - f.left - want.x) <= 1 && std::abs(g.y - f.top - want.y) <= 1;
             },

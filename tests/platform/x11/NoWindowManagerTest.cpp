@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(NoWindowManagerTest, WindowsAppearAtTheirSizeCentredAndFocused) {
-    for (Frame frame : {Frame::Undecorated, Frame::TitleBar, Frame::Border}) {
+    for (Frame frame : {Frame::Undecorated, Frame::TitleBar}) {
         const WindowId id = Open(Spec("unmanaged", 345, 190, frame, true));
         const unsigned long xid = Xid(id);
         const Geometry g = observer->ClientGeometry(xid);

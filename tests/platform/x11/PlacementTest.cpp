@@ -34,7 +34,7 @@ protected:
     // The outer window, frame included, on the root.
     x11::Area Outer(unsigned long xid) {
         const Geometry g = observer->ClientGeometry(xid);
-        const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+        const FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
         return {g.x - f.left, g.y - f.top, g.width + f.left + f.right, g.height + f.top + f.bottom};
     }
 

@@ -26,8 +26,6 @@ TEST(MotifHintsTest, EachKindOfFrameGetsExactlyItsDecorationsAndFunctions) {
         {"borderless", Frame::Undecorated, false, false, false, 0, 0},
         // The flags mean nothing without a title bar.
         {"borderless, flags set", Frame::Undecorated, true, true, true, 0, 0},
-        {"1-pixel border", Frame::Border, false, false, false, 0, M::kDecorBorder},
-        {"border, flags set", Frame::Border, true, true, true, 0, M::kDecorBorder},
         {"caption only", Frame::TitleBar, false, false, false, M::kFuncMove, M::kDecorBorder | M::kDecorTitle},
         {"caption only, min/max asked", Frame::TitleBar, false, true, true, M::kFuncMove,
          M::kDecorBorder | M::kDecorTitle},

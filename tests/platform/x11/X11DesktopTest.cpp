@@ -56,21 +56,14 @@ TEST_F(X11Test, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
 
         if (managed) {
             // Some window managers announce no frame for an undecorated window.
-            const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+            const FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
             switch (c.frame) {
             case Frame::Undecorated:
-                EXPECT_EQ(f, x11::FrameExtents{});
+                EXPECT_EQ(f, FrameExtents{});
                 break;
             case Frame::TitleBar:
                 EXPECT_GT(f.top, f.bottom + 8) << "a title bar above the client area";
                 EXPECT_EQ(f.left, f.right);
-                break;
-            case Frame::Border:
-                EXPECT_GT(f.left, 0);
-                EXPECT_LE(f.left, 2);
-                EXPECT_EQ(f.left, f.right);
-                EXPECT_EQ(f.top, f.left) << "a border and no title bar";
-                EXPECT_EQ(f.bottom, f.left);
                 break;
             }
         }

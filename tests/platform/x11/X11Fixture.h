@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/support/Observer.h"
+#include "platform/x11/WindowHints.h"
 #include "platform/x11/X11Desktop.h"
 
 namespace vanishio::testing {
@@ -100,7 +101,7 @@ protected:
     // around the client is the outer window.
     bool Centred(unsigned long xid, int tolerance = 1) {
         Geometry g = observer->ClientGeometry(xid);
-        x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+        FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
         if (const unsigned long outer = observer->TopLevelOf(xid); !observer->FrameExtents(xid) && outer && outer != xid)
             g = observer->ClientGeometry(outer);
         const x11::Point want = x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, f);
@@ -134,7 +135,7 @@ protected:
     // What the observer sees of a window, for a failure's message.
     std::string Describe(unsigned long xid) {
         const Geometry g = observer->ClientGeometry(xid);
-        const x11::FrameExtents f = observer->FrameExtents(xid).value_or(x11::FrameExtents{});
+        const FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
         return std::string(observer->Viewable(xid) ? "viewable" : "not viewable") + ", client " +
                std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) + "+" +
                std::to_string(g.y) + ", frame " + (observer->FrameExtents(xid) ? "" : "unannounced ") +
