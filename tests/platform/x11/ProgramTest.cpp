@@ -45,7 +45,7 @@ TEST(ProgramTest, LosingTheDisplayEndsItWithOneLine) {
 TEST_F(X11Test, SplashIsDrawnOnceStarted) {
     ChildProcess program({.argv = {VANISHIO_PROGRAM}});
     ASSERT_TRUE(program.Started());
-    const unsigned long splash = observer->WindowTitled("     Vanishio v1.0");
+    const unsigned long splash = AwaitSplash(*observer);
     ASSERT_NE(splash, 0u);
     // Drawn: the middle of the window is the picture, not the black the
     // window starts with.

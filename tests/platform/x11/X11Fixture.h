@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "tests/support/Observer.h"
 #include "platform/x11/WindowHints.h"
@@ -24,6 +25,19 @@ inline WindowSpec Spec(std::string title, int width, int height, Frame frame, bo
     spec.frame = frame;
     spec.closeBox = closeBox;
     return spec;
+}
+
+// The program's splash, once one shows on the observer's display; 0 if none does.
+inline unsigned long AwaitSplash(Observer& observer) {
+    unsigned long splash = 0;
+    Eventually(
+        [&] {
+            const auto found = observer.ClientsNamed("     Vanishio v1.0");
+            splash = found.empty() ? 0 : found.front();
+            return splash != 0;
+        },
+        [] { std::this_thread::sleep_for(1ms); });
+    return splash;
 }
 
 class X11Test : public ::testing::Test {
