@@ -56,9 +56,11 @@ public:
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
     explicit operator bool() const { return handle_ != nullptr; }
-    // The function `name`, typed as `Declared` (the header's declaration).
+    // The function `name`, typed as `Declared` (the header's declaration,
+    // named only in decltype: a reference to the function itself would link
+    // the program to the library wherever the optimiser leaves it in).
     template <class Declared>
-    Declared* Find(const char* name, Declared&) const {
+    Declared* Find(const char* name) const {
         return handle_ ? reinterpret_cast<Declared*>(::dlsym(handle_, name)) : nullptr;
     }
 
@@ -91,15 +93,16 @@ struct Canberra {
     // backend loads the same library.
     SharedLibrary alsa{"libasound.so.2"};
     decltype(&snd_lib_error_set_handler) setAlsaErrorHandler =
-        alsa.Find("snd_lib_error_set_handler", snd_lib_error_set_handler);
+        alsa.Find<decltype(snd_lib_error_set_handler)>("snd_lib_error_set_handler");
 #endif
     SharedLibrary library{"libcanberra.so.0"};
-    decltype(&ca_context_create) create = library.Find("ca_context_create", ca_context_create);
-    decltype(&ca_context_destroy) destroy = library.Find("ca_context_destroy", ca_context_destroy);
-    decltype(&ca_context_change_props) changeProps = library.Find("ca_context_change_props", ca_context_change_props);
-    decltype(&ca_context_open) open = library.Find("ca_context_open", ca_context_open);
-    decltype(&ca_context_cancel) cancel = library.Find("ca_context_cancel", ca_context_cancel);
-    decltype(&ca_context_play) play = library.Find("ca_context_play", ca_context_play);
+    decltype(&ca_context_create) create = library.Find<decltype(ca_context_create)>("ca_context_create");
+    decltype(&ca_context_destroy) destroy = library.Find<decltype(ca_context_destroy)>("ca_context_destroy");
+    decltype(&ca_context_change_props) changeProps =
+        library.Find<decltype(ca_context_change_props)>("ca_context_change_props");
+    decltype(&ca_context_open) open = library.Find<decltype(ca_context_open)>("ca_context_open");
+    decltype(&ca_context_cancel) cancel = library.Find<decltype(ca_context_cancel)>("ca_context_cancel");
+    decltype(&ca_context_play) play = library.Find<decltype(ca_context_play)>("ca_context_play");
 
     bool Complete() const { return create && destroy && changeProps && open && cancel && play; }
 };

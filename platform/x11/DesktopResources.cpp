@@ -34,8 +34,8 @@ constexpr double kLeastDpi = 48, kMostDpi = 480;
 std::optional<int> ParseDpi(const std::string& text) {
     char* end = nullptr;
     const double dpi = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(dpi) || dpi < kLeastDpi || dpi > kMostDpi) return std::nullopt;
-    return static_cast<int>(std::lround(dpi));
+    if (end == text.c_str()) return std::nullopt;
+    return PlausibleDpi(dpi);
 }
 
 std::optional<std::uint32_t> ParseColour(std::string_view text) {
@@ -50,6 +50,11 @@ std::optional<std::uint32_t> ParseColour(std::string_view text) {
 
 }  // namespace
 
+std::optional<int> PlausibleDpi(double dpi) {
+    if (!std::isfinite(dpi) || dpi < kLeastDpi || dpi > kMostDpi) return std::nullopt;
+    return static_cast<int>(std::lround(dpi));
+}
+
 DesktopResources ParseDesktopResources(std::string_view resourceManager) {
     DesktopResources result;
     if (resourceManager.empty()) return result;
@@ -59,7 +64,7 @@ DesktopResources ParseDesktopResources(std::string_view resourceManager) {
     if (!db) return result;
 
     if (auto dpi = Lookup(db.get(), "Xft.dpi", "Xft.Dpi"))
-        if (auto parsed = ParseDpi(*dpi)) result.dpi = *parsed;
+        result.dpi = ParseDpi(*dpi);
     for (int i = 0; i < kSystemColourCount; ++i) {
         const std::string index = std::to_string(i);
         if (auto value = Lookup(db.get(), "Vanishio.systemColour" + index, "Vanishio.SystemColour" + index))

@@ -35,6 +35,9 @@ public:
         if (trap_.error) return Error{*trap_.error};
         return {};
     }
+    // The first error among the requests answered so far: after a reply,
+    // those of every request before it.
+    const std::optional<std::string>& ErrorSoFar() const { return trap_.error; }
 
 private:
     ErrorTrapState& trap_;

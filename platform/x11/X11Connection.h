@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <string>
 
 namespace vanishio {
 
@@ -20,33 +21,41 @@ struct X11Desktop::Connection {
         void operator()(Display* display) const { XCloseDisplay(display); }
     };
 
-    // The atoms the backend speaks, interned in one round trip.
+    // The atoms the backend speaks, interned in one round trip. WM_LOCALE_NAME
+    // is Xlib's own (XSetWMProperties sets it): interned here, it is known
+    // when the first window is made, and asking for it costs no round trip
+    // of its own. _XSETTINGS_S names the settings manager of the screen.
     struct Atoms {
         Atom WM_PROTOCOLS, WM_DELETE_WINDOW, _NET_WM_PING, _NET_WM_NAME, UTF8_STRING, _NET_WM_ICON,
             _NET_WM_WINDOW_TYPE, _NET_WM_WINDOW_TYPE_NORMAL, _MOTIF_WM_HINTS, _NET_WM_PID, _NET_WM_USER_TIME,
             _NET_ACTIVE_WINDOW, _NET_REQUEST_FRAME_EXTENTS, _NET_FRAME_EXTENTS, _NET_SUPPORTING_WM_CHECK,
             RESOURCE_MANAGER, VANISHIO_TIMESTAMP, _NET_STARTUP_ID, _NET_STARTUP_INFO_BEGIN, _NET_STARTUP_INFO,
-            _NET_SUPPORTED, _NET_WM_FRAME_DRAWN, _NET_WM_SYNC_REQUEST_COUNTER;
+            _NET_SUPPORTED, _NET_WM_FRAME_DRAWN, _NET_WM_SYNC_REQUEST_COUNTER, WM_LOCALE_NAME, MANAGER,
+            _XSETTINGS_SETTINGS, _XSETTINGS_S;
 
-        explicit Atoms(Display* display) {
+        Atoms(Display* display, int screen) {
             static constexpr std::array kNames{
                 "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
                 "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS",
                 "_NET_WM_PID", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_REQUEST_FRAME_EXTENTS",
                 "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK", "RESOURCE_MANAGER", "VANISHIO_TIMESTAMP",
                 "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "_NET_SUPPORTED",
-                "_NET_WM_FRAME_DRAWN", "_NET_WM_SYNC_REQUEST_COUNTER",
+                "_NET_WM_FRAME_DRAWN", "_NET_WM_SYNC_REQUEST_COUNTER", "WM_LOCALE_NAME", "MANAGER",
+                "_XSETTINGS_SETTINGS",
             };
             Atom* fields[] = {&WM_PROTOCOLS, &WM_DELETE_WINDOW, &_NET_WM_PING, &_NET_WM_NAME, &UTF8_STRING,
                               &_NET_WM_ICON, &_NET_WM_WINDOW_TYPE, &_NET_WM_WINDOW_TYPE_NORMAL, &_MOTIF_WM_HINTS,
                               &_NET_WM_PID, &_NET_WM_USER_TIME, &_NET_ACTIVE_WINDOW, &_NET_REQUEST_FRAME_EXTENTS,
                               &_NET_FRAME_EXTENTS, &_NET_SUPPORTING_WM_CHECK, &RESOURCE_MANAGER,
                               &VANISHIO_TIMESTAMP, &_NET_STARTUP_ID, &_NET_STARTUP_INFO_BEGIN, &_NET_STARTUP_INFO,
-                              &_NET_SUPPORTED, &_NET_WM_FRAME_DRAWN, &_NET_WM_SYNC_REQUEST_COUNTER};
-            static_assert(sizeof(fields) / sizeof(fields[0]) == kNames.size(), "one field per atom name");
-            std::array<char*, kNames.size()> names{};
-            for (std::size_t i = 0; i < names.size(); ++i) names[i] = const_cast<char*>(kNames[i]);
-            std::array<Atom, kNames.size()> atoms{};
+                              &_NET_SUPPORTED, &_NET_WM_FRAME_DRAWN, &_NET_WM_SYNC_REQUEST_COUNTER,
+                              &WM_LOCALE_NAME, &MANAGER, &_XSETTINGS_SETTINGS, &_XSETTINGS_S};
+            static_assert(sizeof(fields) / sizeof(fields[0]) == kNames.size() + 1, "one field per atom name");
+            std::string selection = "_XSETTINGS_S" + std::to_string(screen);
+            std::array<char*, kNames.size() + 1> names{};
+            for (std::size_t i = 0; i < kNames.size(); ++i) names[i] = const_cast<char*>(kNames[i]);
+            names.back() = selection.data();
+            std::array<Atom, names.size()> atoms{};
             XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
             for (std::size_t i = 0; i < atoms.size(); ++i) *fields[i] = atoms[i];
         }

@@ -40,8 +40,16 @@
 //   the display (StartupNotification.h). Each window names the host
 //   (WM_CLIENT_MACHINE) beside its process (_NET_WM_PID).
 // - Resources: Xft.dpi and Vanishio.systemColour<N> (#RRGGBB), read from the
-//   root window's RESOURCE_MANAGER; see DesktopResources.h. A change of that
-//   property is reported as SchemeChanged.
+//   root window's RESOURCE_MANAGER; see DesktopResources.h. Where Xft.dpi is
+//   not given, the density is the settings manager's Xft/DPI (XSettings.h),
+//   else 96. A change of either is reported as SchemeChanged; the runtime
+//   takes the density of a screen when it loads it.
+// - Start-up: before the first window only what it needs is asked of the
+//   server (its visual, its monitor, the density); the keyboard's set-up
+//   waits for the first wait for input, which the runtime begins once that
+//   window is on the display (FinishSetUp), and a window's
+//   first showing takes its server time from the properties it was made
+//   with, which the check of its creation has brought back already.
 
 #include "platform/x11/X11Connection.h"
 
@@ -49,6 +57,7 @@
 #include "platform/x11/Properties.h"
 #include "platform/x11/VisualChoice.h"
 #include "platform/x11/WindowHints.h"
+#include "platform/x11/XSettings.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -103,7 +112,7 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
         x.screen = DefaultScreen(d);
     x.root = RootWindow(d, x.screen);
     x11::InstallErrorHandlers(d, x.root, x.trap);
-    x.atoms = std::make_unique<Connection::Atoms>(d);
+    x.atoms = std::make_unique<Connection::Atoms>(d, x.screen);
 
     const auto [visual, format] = x11::ChooseVisual(d, x.screen);
     x.visual = visual.visual;
@@ -116,18 +125,17 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
         x.ownColormap = true;
     }
 
-    Bool detectable = False;
-    XkbSetDetectableAutoRepeat(d, True, &detectable);
-
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
     x.leader = XCreateWindow(d, x.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
-    XSelectInput(d, x.root, PropertyChangeMask);
+    // The root's structure events carry a new settings manager's announcement.
+    XSelectInput(d, x.root, PropertyChangeMask | StructureNotifyMask);
 
     timer_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
     if (timer_.get() < 0) throw PlatformError(std::string("cannot create a timer: ") + std::strerror(errno));
 
     if (const char* resources = XResourceManagerString(d)) resources_ = x11::ParseDesktopResources(resources);
+    if (!resources_.dpi) ReloadXSettings();
     monitors_ = x11::MonitorLookup(d, x.root, x.screen);
     compositing_ = x11::Compositing(d, x.screen);
 }
@@ -180,6 +188,23 @@ bool X11Desktop::FrameDrawnListed() {
     return *frameDrawnListed_;
 }
 
+// The server time of the newest PropertyNotify of `xid` in the queue, or 0;
+// the events stay queued.
+unsigned long X11Desktop::LatestPropertyTime(Xid xid) {
+    struct Search {
+        Xid window;
+        ::Time latest = 0;
+    } search{xid};
+    auto look = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        auto* s = reinterpret_cast<Search*>(arg);
+        if (e->type == PropertyNotify && e->xproperty.window == s->window) s->latest = e->xproperty.time;
+        return False;
+    };
+    XEvent unused;
+    XCheckIfEvent(x_->d(), &unused, look, reinterpret_cast<XPointer>(&search));
+    return search.latest;
+}
+
 unsigned long X11Desktop::ServerTime() {
     Display* d = x_->d();
     XChangeProperty(d, x_->leader, x_->atoms->VANISHIO_TIMESTAMP, XA_STRING, 8, PropModeReplace, nullptr, 0);
@@ -195,6 +220,42 @@ void X11Desktop::CompleteStartup() {
 
 void X11Desktop::ReloadResources() {
     resources_ = x11::ParseDesktopResources(x11::ReadString(x_->d(), x_->root, x_->atoms->RESOURCE_MANAGER));
+    if (!resources_.dpi && !xsettingsRead_) ReloadXSettings();
+}
+
+// The settings manager's density, and a watch on its window, whose
+// PropertyNotify tells of new settings and whose DestroyNotify of the manager
+// going. Read only where Xft.dpi is not given: the resources outrank it.
+void X11Desktop::ReloadXSettings() {
+    Display* d = x_->d();
+    const Connection::Atoms& a = *x_->atoms;
+    xsettingsRead_ = true;
+    xsettingsDpi_.reset();
+    xsettingsOwner_ = XGetSelectionOwner(d, a._XSETTINGS_S);
+    if (!xsettingsOwner_) return;
+    x11::TrapScope scope(x_->trap, d);
+    XSelectInput(d, xsettingsOwner_, PropertyChangeMask | StructureNotifyMask);
+    const std::string data = x11::ReadString(d, xsettingsOwner_, a._XSETTINGS_SETTINGS);
+    // The reply has come, so has any error of the requests before it: the
+    // manager may have gone in between.
+    if (scope.ErrorSoFar()) {
+        xsettingsOwner_ = 0;
+        return;
+    }
+    const auto bytes = std::as_bytes(std::span(data));
+    const std::span<const std::uint8_t> settings(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (const auto decoded = x11::DecodeXSettings(settings)) xsettingsDpi_ = x11::DpiFromXSettings(*decoded);
+}
+
+int X11Desktop::Dpi() const { return resources_.dpi.value_or(xsettingsDpi_.value_or(x11::kDefaultDpi)); }
+
+// What the first window does without, asked for at the first wait for
+// input. Until then a held key's repeats come as releases and presses, which
+// X11Events.cpp tells from real ones too.
+void X11Desktop::FinishSetUp() {
+    if (std::exchange(setUp_, true)) return;
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(x_->d(), True, &detectable);
 }
 
 // ---- Windows ----------------------------------------------------------------
@@ -240,6 +301,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
             throw PlatformError("the X server refused to create the window: " + created.error().message);
         }
     }
+    state.madeAt = LatestPropertyTime(state.xid);
     if (const auto id = startup_.IdFor(state.xid)) x11::SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
     // Only a window that another is to make way for waits for the compositor;
     // the first window, shown alone, does not ask.
@@ -343,7 +405,10 @@ void X11Desktop::ShowWindow(WindowId window) {
     if (it == windows_.end()) return;
     WindowState& state = it->second;
     Display* d = x_->d();
-    const ::Time now = ServerTime();
+    // Shown as it is made, in the same handler, a window's time of making is
+    // as fresh as the server's clock: no input has been handled in between.
+    const ::Time made = std::exchange(state.madeAt, 0);
+    const ::Time now = !state.shown && made ? made : ServerTime();
     x11::SetCardinals(d, state.xid, x_->atoms->_NET_WM_USER_TIME, XA_CARDINAL, {now});
     if (!state.shown) {
         XMapRaised(d, state.xid);
@@ -554,6 +619,7 @@ void X11Desktop::Housekeeping(TimePoint now) {
 
 Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
     Display* d = x_->d();
+    FinishSetUp();
     for (;;) {
         while (XEventsQueued(d, QueuedAfterFlush) > 0) {
             Event event;

@@ -42,7 +42,7 @@ public:
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     TimePoint Now() const override { return Clock::now(); }
-    int Dpi() const override { return resources_.dpi; }
+    int Dpi() const override;
     SystemColours Colours() const override { return resources_.colours; }
 
     WindowId CreateWindow(const WindowSpec& spec) override;
@@ -57,6 +57,9 @@ public:
     // tools that look at the display from outside.
     unsigned long NativeWindow(WindowId window) const;
     bool HasWindowManager();
+    // The frame learnt for windows of this kind so far, for tests that wait
+    // until it is.
+    std::optional<FrameExtents> KnownFrame(Frame kind) const { return frames_.Known(kind); }
 
     struct Connection;  // the display and everything of Xlib (X11Connection.h)
 
@@ -81,6 +84,7 @@ private:
         x11::Compositing::FrameCounters frameCounters;
         int presentations = 0;  // completed (Presented)
         bool pictureDrawn = false;
+        unsigned long madeAt = 0;       // the server time it was made at, until it is first shown
     };
     struct Event;  // wraps an XEvent
 
@@ -104,12 +108,20 @@ private:
     std::optional<TimePoint> HousekeepingDue() const;
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
+    unsigned long LatestPropertyTime(Xid xid);
     void ReloadResources();
+    void ReloadXSettings();
+    void FinishSetUp();
     void CompleteStartup();
 
     std::unique_ptr<Connection> x_;
     UniqueFd timer_;
     x11::DesktopResources resources_;
+    // The settings manager's density, where the resources give none.
+    std::optional<int> xsettingsDpi_;
+    Xid xsettingsOwner_ = 0;
+    bool xsettingsRead_ = false;
+    bool setUp_ = false;  // FinishSetUp done
     x11::StartupNotification startup_;
     std::map<WindowId, WindowState> windows_;
     // Windows whose screen is gone but which stay on the display until the

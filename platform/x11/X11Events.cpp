@@ -1,6 +1,6 @@
 // What the X server sends, turned into the desktop's input; everything else it
-// says (the window manager's frames and pings, the desktop's resources, the
-// keys held) is handled here on the way.
+// says (the window manager's frames and pings, the desktop's resources and
+// settings manager, the keys held) is handled here on the way.
 //
 // Keys: a key press is reported once, when the key goes down while one of
 // the program's windows has the keyboard. Its auto-repeats are not (with
@@ -70,6 +70,25 @@ std::optional<std::optional<InputEvent>> X11Desktop::TranslateDesktopEvent(Event
         if (event.xproperty.atom == a._NET_SUPPORTED) frameDrawnListed_.reset();
         if (event.xproperty.atom != a.RESOURCE_MANAGER) return kHandled;
         ReloadResources();
+        return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
+    }
+    // A settings manager that starts (announced on the root), changes its
+    // settings or goes; reported only where its density counts.
+    const bool newManager = event.type == ClientMessage && event.xclient.window == x_->root &&
+                            event.xclient.message_type == a.MANAGER && event.xclient.format == 32 &&
+                            static_cast<Atom>(event.xclient.data.l[1]) == a._XSETTINGS_S;
+    const bool managerChanged =
+        xsettingsOwner_ && ((event.type == PropertyNotify && event.xproperty.window == xsettingsOwner_ &&
+                             event.xproperty.atom == a._XSETTINGS_SETTINGS) ||
+                            (event.type == DestroyNotify && event.xdestroywindow.window == xsettingsOwner_));
+    if (newManager || managerChanged) {
+        if (resources_.dpi) {
+            xsettingsRead_ = false;  // read again once the resources no longer give it
+            return kHandled;
+        }
+        const int before = Dpi();
+        ReloadXSettings();
+        if (Dpi() == before) return kHandled;
         return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
     }
 

@@ -40,11 +40,12 @@ struct Screen {
     std::vector<PlacedControl> controls;  // topmost first
     SystemColours colours = Scheme();
     ButtonLook look{};
+    int dpi = kStandardDpi;
 
     Bitmap Render(Renderer& renderer) const {
         const ScreenDef def{.name = "frmTest", .BackColor = back, .BorderStyle = Border::None, .Icon = nullptr,
                             .ClientWidth = width * 15, .ClientHeight = height * 15};
-        return renderer.Render({def, width, height, controls, colours, kStandardDpi, look});
+        return renderer.Render({def, width, height, controls, colours, dpi, look});
     }
 };
 
@@ -209,6 +210,40 @@ TEST(Drawing, ButtonLooksRaisedPressedAndFocusedAsSpecified) {
     int differing = 0;
     for (std::size_t i = 0; i < up.pixels.size(); ++i) differing += up.pixels[i] != focused.pixels[i];
     EXPECT_EQ(differing, (dots.width + dots.height - 2)) << "every other pixel of the frame's outline";
+}
+
+// At a higher density every line of the button is round(dpi / 96) pixels:
+// both rings of its face, the gap to the focus rectangle and its dots.
+TEST(Drawing, ButtonRingsAndFocusDotsAreALineWideAtEveryDensity) {
+    const struct {
+        int dpi, line;
+    } cases[] = {{96, 1}, {144, 2}, {192, 2}, {288, 3}};
+    const ControlDef button{.kind = CommandButton, .name = "Command1"};
+    Renderer renderer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const int l = c.line;
+        const Rect box{4 * l, 4 * l, 73 * l, 25 * l};
+        const Bitmap out = Screen{.width = 90 * l, .height = 40 * l, .controls = {{&button, box}},
+                                  .look = {.focused = true}, .dpi = c.dpi}
+                               .Render(renderer);
+        const int y = box.y + box.height / 2, r = box.right() - 1;
+        for (int i = 0; i < l; ++i) {
+            EXPECT_EQ(out.at(box.x + i, y), Px(kHighlight)) << "outer ring, left, " << i;
+            EXPECT_EQ(out.at(box.x + l + i, y), Px(kLight)) << "inner ring, left, " << i;
+            EXPECT_EQ(out.at(r - i, y), Px(kDarkShadow)) << "outer ring, right, " << i;
+            EXPECT_EQ(out.at(r - l - i, y), Px(kShadow)) << "inner ring, right, " << i;
+        }
+        EXPECT_EQ(out.at(box.x + 2 * l, y), Px(kFace));
+        // The dotted frame, two lines inside the face: squares a line wide, a line apart.
+        const int dx = box.x + 4 * l, dy = box.y + 4 * l;
+        EXPECT_EQ(out.at(dx - 1, dy), Px(kFace));
+        EXPECT_EQ(out.at(dx, dy), Px(kText));
+        EXPECT_EQ(out.at(dx + l - 1, dy + l - 1), Px(kText));
+        EXPECT_EQ(out.at(dx + l, dy), Px(kFace));
+        EXPECT_EQ(out.at(dx + 2 * l, dy), Px(kText));
+        EXPECT_EQ(out.at(dx + l, dy + l), Px(kFace)) << "inside the frame";
+    }
 }
 
 // ---- Through the screen manager: fitted boxes and scheme changes ------------

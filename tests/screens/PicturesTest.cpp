@@ -1,8 +1,8 @@
 // The nineteen pictures as the program carries them: each decodes with the
 // sizes, depths and grounds it should have; the JPEGs are progressive JFIF
 // 1.01 at 96 dpi by their own markers; every image control is exactly its
-// picture's size (plus the border); and a shown screen has its pictures,
-// unscaled, where its table puts them, and its window icon.
+// picture's size (plus the border); and a screen shown at 96 dpi has its
+// pictures, unscaled, where its table puts them, and its window icon.
 
 #include <gtest/gtest.h>
 

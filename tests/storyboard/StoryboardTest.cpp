@@ -94,7 +94,8 @@ TEST(Storyboard, TimelineIsTheTricksNominalOne) {
         const char* arguments;
         bool clicksCards;
     };
-    for (const Case& c : {Case{"--timeline", false}, Case{"--timeline --duh", true}}) {
+    // At 192 dpi the user's clicks go where the buttons and cards are drawn there.
+    for (const Case& c : {Case{"--timeline", false}, Case{"--timeline --duh", true}, Case{"--timeline --dpi 192 --duh", true}}) {
         SCOPED_TRACE(c.arguments);
         const Output out = RunStoryboard(c.arguments);
         ASSERT_EQ(out.status, 0) << out.text;
@@ -182,6 +183,8 @@ TEST(Storyboard, WritesThePngItNames) {
 
     EXPECT_NE(RunStoryboard("-o /nonexistent-folder/x.png 2>/dev/null").status, 0);
     EXPECT_NE(RunStoryboard("--bogus 2>/dev/null").status, 0);
+    for (const char* dpi : {"0", "47", "481", "192dpi", ""})
+        EXPECT_NE(RunStoryboard(std::string("--timeline --dpi ") + dpi + " 2>/dev/null").status, 0) << dpi;
 }
 
 }  // namespace
