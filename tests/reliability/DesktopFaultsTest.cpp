@@ -39,14 +39,6 @@
 
 
 namespace vanishio::testing {
-
-static bool operator==(const Geometry& a, const Geometry& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-static std::ostream& operator<<(std::ostream& out, const Geometry& g) {
-    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
