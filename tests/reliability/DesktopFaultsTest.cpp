@@ -58,11 +58,6 @@ const Bitmap& Splash() {
     return splash;
 }
 
-bool Installed(const char* tool) {
-    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 // A desktop of the test's own, 1024x768, with or without a window manager,
 // and the program started on it.
 class PrivateDesktop : public TestDesktop {
