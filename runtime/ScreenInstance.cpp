@@ -70,11 +70,18 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
             if (c.Picture) {
                 // Drawn at the same share of the inner area as at 96 dpi:
                 // the whole of it, for every picture of the screens.
-                const DecodedPicture decoded = decode(*c.Picture);
+                DecodedPicture decoded = decode(*c.Picture);
                 const Bitmap& natural = decoded.Natural();
                 const Rect standard = InnerArea(c, BoxPixels(c), kStandardDpi), inner = InnerArea(c, box, dpi);
-                instance->pictures.push_back(ScalePicture(natural, DrawnLength(natural.width, standard.width, inner.width),
-                                                          DrawnLength(natural.height, standard.height, inner.height)));
+                const int width = DrawnLength(natural.width, standard.width, inner.width),
+                          height = DrawnLength(natural.height, standard.height, inner.height);
+                // At its own size the decoded picture itself is kept: a copy
+                // would hold up the splash.
+                if (width == natural.width && height == natural.height)
+                    instance->pictures.push_back(
+                        std::move(decoded.images[static_cast<std::size_t>(&natural - decoded.images.data())]));
+                else
+                    instance->pictures.push_back(ScalePicture(natural, width, height));
                 picture = &instance->pictures.back();
             }
             instance->controls.push_back({&c, box, picture});
