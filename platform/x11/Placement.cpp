@@ -9,6 +9,14 @@
 
 namespace vanishio::x11 {
 
+namespace {
+
+// How long a probe for a kind of frame waits for the window manager's answer
+// before it is given up and destroyed.
+constexpr Milliseconds kProbeWait{2000};
+
+}  // namespace
+
 Placement::Placement(Display* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms)
     : display_(display), root_(root), trap_(&trap), atoms_(atoms), monitors_(display, root, screen) {}
 
@@ -35,7 +43,7 @@ void Placement::Follow(unsigned long client, const WindowSpec& spec, const Spot&
 
 void Placement::Forget(unsigned long client) { placed_.erase(client); }
 
-void Placement::Probe(std::span<const Frame> kinds, TimePoint giveUpAt) {
+void Placement::Probe(std::span<const Frame> kinds, TimePoint now) {
     for (const Frame kind : kinds) {
         if (!cache_.WorthProbing(kind)) continue;
         WindowSpec spec;
@@ -47,7 +55,7 @@ void Placement::Probe(std::span<const Frame> kinds, TimePoint giveUpAt) {
         SetMotifHints(display_, probe, atoms_.motifHints, MotifHintsFor(spec));
         SetCardinals(display_, probe, atoms_.windowType, XA_ATOM, {atoms_.windowTypeNormal});
         SendToRoot(display_, root_, probe, atoms_.requestFrameExtents, {});
-        cache_.AddProbe(probe, kind, giveUpAt);
+        cache_.AddProbe(probe, kind, now + kProbeWait);
     }
     XFlush(display_);
 }
@@ -72,8 +80,7 @@ void Placement::DestroyProbes() {
 std::optional<FrameExtents> Placement::ReadFrameExtents(unsigned long window) const {
     const auto v = ReadCardinals(display_, window, atoms_.frameExtents, XA_CARDINAL, 4);
     if (v.size() != 4) return std::nullopt;
-    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                        static_cast<int>(v[3])};
+    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
 }
 
 void Placement::FrameAnnounced(unsigned long client) {

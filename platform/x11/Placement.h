@@ -49,8 +49,9 @@ public:
 
     // The frame last seen around a window of this kind, if any.
     std::optional<FrameExtents> Known(Frame kind) const { return cache_.Known(kind); }
-    // Sends a probe for each kind of frame not known nor asked about yet.
-    void Probe(std::span<const Frame> kinds, TimePoint giveUpAt);
+    // Sends a probe for each kind of frame not known nor asked about yet,
+    // given up a while after `now`.
+    void Probe(std::span<const Frame> kinds, TimePoint now);
     // A probe's frame announced: learnt, and the probe destroyed. False when
     // `window` is no probe.
     bool ProbeAnswered(unsigned long window);
@@ -70,12 +71,12 @@ private:
         int width = 0, height = 0;
         bool centred = true;
         Frame kind = Frame::TitleBar;
-        FrameExtents placedWith;        // the frame it was last centred for
-        Area monitor;                   // the monitor it is centred on
-        Point requested;                // the outer corner last asked for
-        bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
-        unsigned long frameWindow = 0;      // the window manager's window it was put into
-        unsigned long outermostFrame = 0;   // that window's ancestor on the root (or itself)
+        FrameExtents placedWith;           // the frame it was last centred for
+        Area monitor;                      // the monitor it is centred on
+        Point requested;                   // the outer corner last asked for
+        bool frameAnnounced = false;       // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
+        unsigned long frameWindow = 0;     // the window manager's window it was put into
+        unsigned long outermostFrame = 0;  // that window's ancestor on the root (or itself)
     };
     std::optional<FrameExtents> ReadFrameExtents(unsigned long window) const;
     std::optional<FrameExtents> FrameFromGeometry(unsigned long client, const Placed& placed) const;

@@ -72,9 +72,6 @@ namespace {
 constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
                                KeyReleaseMask | FocusChangeMask | KeymapStateMask | PropertyChangeMask |
                                StructureNotifyMask;
-// How long a probe for a kind of frame waits for the window manager's
-// answer before it is given up and destroyed.
-constexpr Milliseconds kFrameProbeWait{2000};
 
 timespec ToTimespec(TimePoint t) {
     const auto since = t.time_since_epoch();
@@ -401,7 +398,7 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
 }
 
 void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
-    if (HasWindowManager()) placement_.Probe(frames, Now() + kFrameProbeWait);
+    if (HasWindowManager()) placement_.Probe(frames, Now());
 }
 
 void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {

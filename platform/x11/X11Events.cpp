@@ -127,9 +127,8 @@ std::optional<InputEvent> X11Desktop::OnFocus(Event& wrapped) {
     if (!window) return kNothing;
     if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return kNothing;
     if (event.detail == NotifyPointer || event.detail == NotifyInferior) return kNothing;
-    return InputEvent{.kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated,
-                      .window = id,
-                      .time = Now()};
+    return InputEvent{
+        .kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated, .window = id, .time = Now()};
 }
 
 // Its window field means nothing; it follows the FocusIn it belongs to.
