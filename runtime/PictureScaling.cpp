@@ -5,6 +5,7 @@
 
 #include "runtime/PictureScaling.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,11 +32,18 @@ std::vector<std::vector<Tap>> Taps(int natural, int drawn) {
     return taps;
 }
 
+// Row by row: each of the picture's rows drawn once, then copied down, as
+// the splash is scaled before it can be shown.
 Bitmap Replicate(const Bitmap& picture, int width, int height) {
     const int fx = width / picture.width, fy = height / picture.height;
     Bitmap out(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out.at(x, y) = picture.at(x / fx, y / fy);
+    const auto row = static_cast<std::size_t>(width);
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint32_t* first = &out.at(0, y * fy);
+        for (int x = 0; x < picture.width; ++x)
+            std::fill_n(first + static_cast<std::size_t>(x) * fx, fx, picture.at(x, y));
+        for (int copy = 1; copy < fy; ++copy) std::copy_n(first, row, first + copy * row);
+    }
     return out;
 }
 
