@@ -9,8 +9,9 @@
 //   vanishio-screen-gaps [--seconds S] [--width W --height H]
 //
 // kwin must run with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1, and this tool on
-// its session bus. It prints one line per gap and a summary: the pictures
-// taken, their rate, the screen changes seen and how many had a gap.
+// its session bus. It prints one line per gap (pictures without a screen
+// between two with one) and a summary: the pictures taken, their rate and
+// the gaps.
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
@@ -148,40 +149,33 @@ int main(int argc, char** argv) {
 
     const double start = SecondsNow();
     long pictures = 0;
-    int changes = 0, gaps = 0;
+    int gaps = 0;
     long gapPictures = 0;
     bool seenAScreen = false;
     double gapFrom = 0;  // the first picture without a screen since one with
     long inGap = 0;      // pictures without a screen since one with
-    std::uint32_t lastMiddle = 0;
     while (!stopped && SecondsNow() - start < seconds) {
         const auto picture = Capture(bus, std::array{x, y, width, height});
         if (!picture) break;
         const double at = SecondsNow();
         ++pictures;
         const bool screen = ShowsAScreen(*picture, desktop);
-        const std::uint32_t middle = picture->At(picture->width / 2 - 40, picture->height / 2 - 20);
         if (!screen) {
             if (seenAScreen && inGap++ == 0) gapFrom = at;
             continue;
         }
         if (inGap > 0) {
             ++gaps;
-            ++changes;
             gapPictures += inGap;
             std::printf("%.3f s: %ld pictures without a screen over %.0f ms\n", at - start, inGap,
                         (at - gapFrom) * 1000);
-        } else if (seenAScreen && middle != lastMiddle) {
-            ++changes;
         }
         inGap = 0;
         seenAScreen = true;
-        lastMiddle = middle;
     }
     const double took = SecondsNow() - start;
-    std::printf("%ld pictures in %.1f s (%.1f a second); %d screen changes seen, %d with pictures without a screen "
-                "(%ld pictures)\n",
-                pictures, took, static_cast<double>(pictures) / took, changes, gaps, gapPictures);
+    std::printf("%ld pictures in %.1f s (%.1f a second); %d gaps between screens, %ld pictures without a screen\n",
+                pictures, took, static_cast<double>(pictures) / took, gaps, gapPictures);
     g_object_unref(bus);
     return 0;
 }

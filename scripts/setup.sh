@@ -12,12 +12,13 @@
 set -eu
 
 required="g++ cmake ninja-build pkg-config
-  libx11-dev libxrandr-dev libxext-dev libxpresent-dev libxtst-dev libcairo2-dev libfontconfig-dev libfreetype-dev libjpeg62-turbo-dev libcanberra-dev libasound2-dev"
+  libx11-dev libxrandr-dev libxext-dev libxpresent-dev libxtst-dev libcairo2-dev libfontconfig-dev libfreetype-dev
+  libjpeg62-turbo-dev libcanberra-dev libasound2-dev"
 runtime="fonts-liberation2 sound-theme-freedesktop libcanberra-pulse"
 if [ "${1:-}" = "--tests" ]; then
   required="$required libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox x11-utils x11-xserver-utils xdotool twm
-    xfwm4 metacity mutter fluxbox icewm weston xwayland kwin-wayland libglib2.0-dev dbus-daemon clang libclang-rt-14-dev
-    valgrind pulseaudio pulseaudio-utils
+    xfwm4 metacity mutter fluxbox icewm weston xwayland kwin-wayland breeze libglib2.0-dev dbus-daemon clang
+    libclang-rt-14-dev valgrind pulseaudio pulseaudio-utils
     dpkg-dev file lintian desktop-file-utils appstream man-db devscripts $runtime"
   runtime=""
 fi

@@ -14,7 +14,8 @@ scripts/setup.sh --tests
 cmake -S . -B build -G Ninja -DVANISHIO_TESTS=ON -DVANISHIO_BENCH=ON -DVANISHIO_WERROR=ON >/dev/null
 cmake --build build
 scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
-scripts/package.sh
+# The package is built as a packager would, but on every core unless told otherwise.
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}" scripts/package.sh
 if [ "${VANISHIO_QUICK:-0}" != 1 ]; then
   scripts/checked-builds.sh
 fi

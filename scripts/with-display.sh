@@ -6,7 +6,7 @@
 #
 #   scripts/with-display.sh ctest --test-dir build -L x11
 #   scripts/with-display.sh --wm xfwm4 CMD...     # openbox (default), xfwm4, metacity, mutter,
-#                                                 # fluxbox, icewm, weston, kwin, none
+#                                                 # fluxbox, icewm, twm, weston, kwin, none
 #   scripts/with-display.sh --no-wm CMD...        # the same as --wm none
 #   scripts/with-display.sh --screen 320x240 CMD...
 #   scripts/with-display.sh --depth 16 CMD...     # 16 (or 30) bits a pixel
@@ -16,7 +16,10 @@
 # on a virtual output of the screen's size and gives the command DISPLAY of
 # its Xwayland and DBUS_SESSION_BUS_ADDRESS of its session bus (its
 # screenshots are open to every client there). The command sees the window
-# manager's name in VANISHIO_WM.
+# manager's name in VANISHIO_WM and the X server's process id in
+# VANISHIO_XVFB_PID, for a test that takes the server away. The test
+# programs start their private desktops through this script too, so that
+# each window manager is started, and waited for, in this one place.
 set -u
 
 wm=openbox
@@ -33,7 +36,7 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 if [[ $# -eq 0 ]]; then
-    echo "usage: $0 [--wm openbox|xfwm4|metacity|mutter|fluxbox|icewm|weston|kwin|none] [--screen WxH] [--depth N] CMD..." >&2
+    echo "usage: $0 [--wm openbox|xfwm4|metacity|mutter|fluxbox|icewm|twm|weston|kwin|none] [--screen WxH] [--depth N] CMD..." >&2
     exit 2
 fi
 
@@ -46,6 +49,7 @@ metacity) wm_command=(metacity --sm-disable) ;;
 mutter) wm_command=(dbus-run-session -- mutter --x11 --sm-disable) ;;
 fluxbox) wm_command=(fluxbox) ;;
 icewm) wm_command=(icewm) ;;
+twm) wm_command=(twm) ;;
 weston) wm_command=(weston --backend=x11-backend.so --xwayland --socket=vanishio-wayland
                     --width="${screen%x*}" --height="${screen#*x}") ;;
 # The installed kwin_wayland carries a file capability that a container
@@ -65,10 +69,19 @@ for tool in Xvfb xprop setsid $wm_tool; do
 done
 
 workdir=$(mktemp -d)
-# openbox sets _NET_SUPPORTING_WM_CHECK before it has finished starting, and
-# a window mapped in between can stay unmapped for good; its startup command
-# runs once it has finished.
-[[ "$wm" == openbox ]] && wm_command+=(--startup "touch $workdir/wm-ready")
+# When each window manager is ready for the command's windows, one check
+# each. openbox sets _NET_SUPPORTING_WM_CHECK and takes the root before it
+# has finished starting, and a window mapped in between can stay unmapped
+# for good; its startup command runs once it has finished. twm speaks no
+# EWMH; it sets _MIT_PRIORITY_COLORS on the root once it holds it. The
+# others are ready once they have set _NET_SUPPORTING_WM_CHECK.
+case "$wm" in
+openbox)
+    wm_command+=(--startup "touch $workdir/wm-ready")
+    wm_ready() { test -e "$workdir/wm-ready"; } ;;
+twm) wm_ready() { xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q '(CARDINAL)'; } ;;
+*) wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; } ;;
+esac
 if [[ "$wm" == kwin ]]; then
     cp "$(command -v kwin_wayland)" "$workdir/kwin_wayland"
     wm_command=("${wm_command[@]/WORKDIR/$workdir}")
@@ -128,6 +141,7 @@ if ! poll_until "$xvfb_pid" 100 read_display_number; then
 fi
 export DISPLAY=":$number"
 export VANISHIO_WM=$wm
+export VANISHIO_XVFB_PID=$xvfb_pid
 
 if [[ "$wm" != none ]]; then
     mkdir -p "$workdir/home" "$workdir/runtime"
@@ -175,15 +189,7 @@ if [[ "$wm" != none ]]; then
         DBUS_SESSION_BUS_ADDRESS=$(cat "$workdir/bus")
         export DBUS_SESSION_BUS_ADDRESS
     fi
-    # The window manager is ready once it has set _NET_SUPPORTING_WM_CHECK.
-    wm_checks_in() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    ready=0
-    poll_until "$wm_pid" 200 wm_checks_in && ready=1
-    if [[ "$wm" == openbox ]]; then
-        ready=0
-        poll_until "$wm_pid" 200 test -e "$workdir/wm-ready" && ready=1
-    fi
-    if [[ "$ready" != 1 ]]; then
+    if ! poll_until "$wm_pid" 200 wm_ready; then
         echo "with-display: $wm did not take the display" >&2
         cat "$workdir/wm.log" >&2
         exit 2

@@ -75,6 +75,15 @@ void FillAndOutline(cairo_t* cr, unsigned colour, double width) {
     cairo_stroke(cr);
 }
 
+void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, 1.5 * kPi, 2 * kPi);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, 0.5 * kPi);
+    cairo_arc(cr, x + r, y + h - r, r, 0.5 * kPi, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 1.5 * kPi);
+    cairo_close_path(cr);
+}
+
 // ---- Blocks ----
 
 void Cube(cairo_t* cr, double x, double y, double s, unsigned face, unsigned side, double pixel) {
@@ -299,19 +308,6 @@ void DrawCardIcon(cairo_t* cr, int size) {
     cairo_line_to(cr, x + half, y + h - half);
     cairo_stroke(cr);
 }
-
-namespace {
-
-void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, 1.5 * kPi, 2 * kPi);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, 0.5 * kPi);
-    cairo_arc(cr, x + r, y + h - r, r, 0.5 * kPi, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 1.5 * kPi);
-    cairo_close_path(cr);
-}
-
-}  // namespace
 
 void DrawSymbolicIcon(cairo_t* cr) {
     // fills only, in one colour: the desktop recolours a symbolic icon's fills

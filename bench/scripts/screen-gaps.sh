@@ -2,8 +2,10 @@
 # Counts, on kwin's Wayland session (scripts/with-display.sh --wm kwin), the
 # pictures the compositor shows without any of the program's screens while
 # the program runs through the trick: its own screenshots, back to back,
-# beside whole runs driven as a user would (vanishio-xprobe drive). A figure
-# of what a user sees, moving with the machine's speed; nothing asserts it.
+# beside whole runs driven as a user would (vanishio-xprobe drive), each run
+# watched on its own, so that only its eight screen changes count (frmFlash
+# to frmWelcome ... frmFinal to frmA20). A figure of what a user sees, moving
+# with the machine's speed; nothing asserts it.
 #
 #   bench/scripts/screen-gaps.sh [BUILD_DIR] [RUNS] [PROGRAM]
 #       (defaults: build, 2 runs, the build's vanishio)
@@ -16,9 +18,12 @@ program=${3:-$build/app/vanishio}
 if [[ "${VANISHIO_WM:-}" != kwin ]]; then
     exec "$root/scripts/with-display.sh" --wm kwin --screen 1280x1024 "$0" "$build" "$runs" "$program"
 fi
-"$build/bench/vanishio-screen-gaps" --seconds 600 &
-gaps=$!
-sleep 1
-"$build/bench/vanishio-xprobe" drive --runs "$runs" --quiet -- "$program" || true
-kill -INT "$gaps"
-wait "$gaps"
+for run in $(seq 1 "$runs"); do
+    echo "== run $run of $program (8 screen changes)"
+    "$build/bench/vanishio-screen-gaps" --seconds 600 &
+    gaps=$!
+    sleep 1
+    "$build/bench/vanishio-xprobe" drive --runs 1 --quiet -- "$program" >/dev/null || true
+    kill -INT "$gaps"
+    wait "$gaps"
+done

@@ -57,6 +57,9 @@ public:
     // tools that look at the display from outside.
     unsigned long NativeWindow(WindowId window) const;
     bool HasWindowManager();
+    // The frame learnt for windows of this kind so far, for tests that wait
+    // until it is.
+    std::optional<FrameExtents> KnownFrame(Frame kind) const { return frames_.Known(kind); }
 
     struct Connection;  // the display and everything of Xlib (X11Connection.h)
 

@@ -1,12 +1,12 @@
-// The real program on desktops that misbehave, each a private Xvfb started
-// here: no window manager at all, a window manager (twm) that ignores the
-// frame hints, a high-density desktop (Xft.dpi), no font at all, the X
-// server going away in the middle of a run, and a sound system that has
+// The real program on desktops that misbehave, each a desktop of the test's
+// own (TestDesktop): no window manager at all, a window manager (twm) that
+// ignores the frame hints, a high-density desktop (Xft.dpi), no font at all,
+// the X server going away in the middle of a run, and a sound system that has
 // stalled for good (or a sound that is playing, into a private PulseAudio
-// server) while the user closes the window. Every wait ends on what it waits for or, only
-// to catch a hang, after kPatience; the program is killed if it outlives its
-// test. The times printed are for docs/reliability.md; nothing here judges
-// them.
+// server) while the user closes the window. Every wait ends on what it waits
+// for or, only to catch a hang, after kPatience; the program is killed if it
+// outlives its test. The times printed are for docs/reliability.md; nothing
+// here judges them.
 //
 // Label x11: skipped where there is no DISPLAY (run them with
 // scripts/with-display.sh ctest -L x11), or where Xvfb is not installed.
@@ -32,15 +32,13 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Observer.h"
 #include "tests/support/PrivateSoundServer.h"
-#include "tests/support/PrivateXServer.h"
+#include "tests/support/TestDesktop.h"
 #include "StalledSound.h"
 #include "runtime/Pictures.h"
 #include "screens/ScreenTable.h"
 
 
 namespace vanishio::testing {
-
-bool WindowManagerHolds(const std::string& display);  // WindowManagerProbe.cpp
 
 static bool operator==(const Geometry& a, const Geometry& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -73,68 +71,22 @@ bool Installed(const char* tool) {
     return std::system(command.c_str()) == 0;
 }
 
-// A private X server, 1024x768, with or without a window manager.
-class PrivateDesktop {
+// A desktop of the test's own, 1024x768, with or without a window manager,
+// and the program started on it.
+class PrivateDesktop : public TestDesktop {
 public:
-    explicit PrivateDesktop(std::vector<std::string> windowManager = {}) {
-        if (!server_.Ready()) return;
-        name_ = server_.Name();
-        observer_ = Observer::Open(name_.c_str());
-        if (!windowManager.empty()) {
-            wm_.emplace(ChildSpec{.argv = windowManager, .set = {"DISPLAY=" + name_}, .piped = STDERR_FILENO, .quiet = true});
-            // Holding the root is not enough: openbox takes it before it has
-            // finished starting and drops what it is sent meanwhile (a window
-            // mapped then stays unmapped for good). Once it answers from its
-            // event loop, it has; it is asked again until it does.
-            if (!Eventually([&] { return WindowManagerHolds(name_); }, [] { std::this_thread::sleep_for(10ms); }) ||
-                !Eventually([&] { return observer_->WindowManagerCaughtUp(500ms); }, nullptr))
-                observer_.reset();
-        }
-    }
-    ~PrivateDesktop() {
-        observer_.reset();
-        wm_.reset();
-    }
-
-    bool Ready() const { return observer_ != nullptr; }
-    const std::string& Name() const { return name_; }
-    Observer& Look() { return *observer_; }
-
-    // The X server goes away; the observer's connection first.
-    void Kill(int signal) {
-        observer_.reset();
-        server_.Kill(signal);
-    }
+    using TestDesktop::TestDesktop;
 
     std::unique_ptr<ChildProcess> Start(std::vector<std::string> env = {}) {
-        env.push_back("DISPLAY=" + name_);
+        env.push_back("DISPLAY=" + Name());
         return std::make_unique<ChildProcess>(
             ChildSpec{.argv = {VANISHIO_PROGRAM}, .set = env, .piped = STDERR_FILENO, .quiet = true});
     }
 
-    // The window titled `title`, once it is up, or 0.
-    unsigned long WindowTitled(const std::string& title, std::chrono::milliseconds timeout = kPatience) {
-        unsigned long found = 0;
-        Eventually(
-            [&] {
-                const auto windows = observer_->ClientsNamed(title);
-                found = windows.empty() ? 0 : windows.front();
-                return found != 0;
-            },
-            [] { std::this_thread::sleep_for(5ms); }, timeout);
-        return found;
-    }
-
     // Where a window of that client size stands with no frame, centred.
-    Geometry Centred(int width, int height) const {
-        return {(observer_->ScreenWidth() - width) / 2, (observer_->ScreenHeight() - height) / 2, width, height};
+    Geometry Centred(int width, int height) {
+        return {(Look().ScreenWidth() - width) / 2, (Look().ScreenHeight() - height) / 2, width, height};
     }
-
-private:
-    PrivateXServer server_;
-    std::optional<ChildProcess> wm_;
-    std::string name_;
-    std::unique_ptr<Observer> observer_;
 };
 
 class DesktopFaults : public ::testing::Test {
@@ -153,7 +105,7 @@ TEST_F(DesktopFaults, WithoutAWindowManagerWindowsComeUpInPlaceAndTheChainGoesOn
     using namespace screens;
     for (const ScreenDef* screen : {&frmFlash, &frmWelcome, &frmBegin, &frmShuffle}) {
         SCOPED_TRACE(screen->name);
-        const unsigned long window = desktop.WindowTitled(std::string(screen->Caption));
+        const unsigned long window = desktop.Look().WindowTitled(std::string(screen->Caption));
         ASSERT_NE(window, 0u);
         const auto [width, height] = SizeOf(*screen);
         EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(window) == desktop.Centred(width, height); },
@@ -170,13 +122,13 @@ TEST_F(DesktopFaults, WithoutAWindowManagerWindowsComeUpInPlaceAndTheChainGoesOn
 
 TEST_F(DesktopFaults, AWindowManagerThatIgnoresTheFrameHintsStillGetsExactSizes) {
     if (!Installed("twm")) GTEST_SKIP() << "twm is not installed";
-    PrivateDesktop desktop({"twm"});
+    PrivateDesktop desktop("twm");
     ASSERT_TRUE(desktop.Ready()) << "twm did not take the display";
     const auto program = desktop.Start();
     for (const ScreenDef* screen : {&screens::frmFlash, &screens::frmWelcome}) {
         SCOPED_TRACE(screen->name);
         const auto [width, height] = SizeOf(*screen);
-        const unsigned long window = desktop.WindowTitled(std::string(screen->Caption));
+        const unsigned long window = desktop.Look().WindowTitled(std::string(screen->Caption));
         ASSERT_NE(window, 0u) << "never mapped";
         EXPECT_TRUE(Eventually(
             [&] {
@@ -187,9 +139,9 @@ TEST_F(DesktopFaults, AWindowManagerThatIgnoresTheFrameHintsStillGetsExactSizes)
             << desktop.Look().ClientGeometry(window);
     }
     // The Next button, by a real click: 1920, 2280 twips from the client's corner.
-    const Geometry welcome = desktop.Look().ClientGeometry(desktop.WindowTitled(kWelcome));
+    const Geometry welcome = desktop.Look().ClientGeometry(desktop.Look().WindowTitled(kWelcome));
     desktop.Look().ClickAt(welcome.x + 128 + 40, welcome.y + 152 + 16);
-    const unsigned long begin = desktop.WindowTitled(kBegin);
+    const unsigned long begin = desktop.Look().WindowTitled(kBegin);
     ASSERT_NE(begin, 0u);
     EXPECT_EQ(desktop.Look().ClientGeometry(begin).width, SizeOf(screens::frmBegin).first);
     EXPECT_EQ(desktop.Look().ClientGeometry(begin).height, SizeOf(screens::frmBegin).second);
@@ -204,7 +156,7 @@ TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
         desktop.Look().SetRootResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
         desktop.Look().Sync();
         const auto program = desktop.Start();
-        const unsigned long splash = desktop.WindowTitled(kSplash);
+        const unsigned long splash = desktop.Look().WindowTitled(kSplash);
         ASSERT_NE(splash, 0u);
         const auto [width, height] = SizeOf(screens::frmFlash, dpi);
         const Geometry want = desktop.Centred(width, height);
@@ -216,7 +168,7 @@ TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
             [&] { return desktop.Look().PixelAt(want.x + want.width - 1, want.y + want.height - 1) == corner; },
             nullptr))
             << std::hex << desktop.Look().PixelAt(want.x + want.width - 1, want.y + want.height - 1) << ", not " << corner;
-        const unsigned long welcome = desktop.WindowTitled(kWelcome);
+        const unsigned long welcome = desktop.Look().WindowTitled(kWelcome);
         ASSERT_NE(welcome, 0u);
         EXPECT_EQ(desktop.Look().ClientGeometry(welcome).width, SizeOf(screens::frmWelcome, dpi).first);
         EXPECT_TRUE(program->Running());
@@ -246,13 +198,13 @@ TEST_F(DesktopFaults, AtXftDpi192SetByXrdbAWholeRunTakesItsClicksWhereItsControl
         desktop.Look().ClickAt(client.x + x, client.y + y);
     };
     auto clickMiddle = [&](const ScreenDef& screen, std::string_view control) {
-        const unsigned long window = desktop.WindowTitled(std::string(screen.Caption));
+        const unsigned long window = desktop.Look().WindowTitled(std::string(screen.Caption));
         ASSERT_NE(window, 0u) << screen.name;
         const Rect box = BoxPixels(*screen.Find(control), kDpi);
         clickAt(window, box.x + box.width / 2, box.y + box.height / 2);
     };
     using namespace screens;
-    const unsigned long splash = desktop.WindowTitled(kSplash);
+    const unsigned long splash = desktop.Look().WindowTitled(kSplash);
     ASSERT_NE(splash, 0u);
     EXPECT_EQ(desktop.Look().ClientGeometry(splash).width, SizeOf(frmFlash, kDpi).first);
     clickMiddle(frmWelcome, "cmdNext");
@@ -260,7 +212,7 @@ TEST_F(DesktopFaults, AtXftDpi192SetByXrdbAWholeRunTakesItsClicksWhereItsControl
 
     // The cards, after the shuffle: the middle of the drawn jack, inside its sunken edge.
     const std::string cards(frmCard6.Caption);
-    const unsigned long first = desktop.WindowTitled(cards);
+    const unsigned long first = desktop.Look().WindowTitled(cards);
     ASSERT_NE(first, 0u);
     const ControlDef& image1 = *frmCard6.Find("Image1");
     const Rect jack = InnerArea(image1, BoxPixels(image1, kDpi), kDpi);
@@ -272,12 +224,12 @@ TEST_F(DesktopFaults, AtXftDpi192SetByXrdbAWholeRunTakesItsClicksWhereItsControl
     EXPECT_TRUE(Eventually([&] { return desktop.Look().PixelAt(client.x + x, client.y + y) == drawn; }, nullptr))
         << std::hex << desktop.Look().PixelAt(client.x + x, client.y + y) << ", not the jack's " << drawn;
     clickAt(first, x, y);
-    ASSERT_NE(desktop.WindowTitled(std::string(frmDuh.Caption)), 0u) << "the click on the jack did nothing";
+    ASSERT_NE(desktop.Look().WindowTitled(std::string(frmDuh.Caption)), 0u) << "the click on the jack did nothing";
     ASSERT_TRUE(Eventually([&] { return !desktop.Look().Exists(first); }, nullptr));
-    ASSERT_NE(desktop.WindowTitled(cards), 0u) << "the cards did not come back";
+    ASSERT_NE(desktop.Look().WindowTitled(cards), 0u) << "the cards did not come back";
 
     // Left alone, the cards give way to the five, the joke and the farewell.
-    const unsigned long farewell = desktop.WindowTitled(std::string(frmA20.Caption), 4 * kPatience);
+    const unsigned long farewell = desktop.Look().WindowTitled(std::string(frmA20.Caption), 4 * kPatience);
     ASSERT_NE(farewell, 0u);
     EXPECT_EQ(desktop.Look().ClientGeometry(farewell).width, SizeOf(frmA20, kDpi).first);
     clickMiddle(frmA20, "Command1");
@@ -330,9 +282,9 @@ TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramWithOneLine) {
         ASSERT_TRUE(desktop.Ready());
         const auto program = desktop.Start(sound.Env());
         const std::string titles[] = {kWelcome, kBegin, kShuffle};
-        ASSERT_NE(desktop.WindowTitled(kSplash), 0u);
+        ASSERT_NE(desktop.Look().WindowTitled(kSplash), 0u);
         for (int i = 0; i <= c.enters; ++i) {
-            const unsigned long window = desktop.WindowTitled(titles[i]);
+            const unsigned long window = desktop.Look().WindowTitled(titles[i]);
             ASSERT_NE(window, 0u);
             if (i < c.enters) {
                 ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == window; }, nullptr));
@@ -380,15 +332,15 @@ TEST_F(DesktopFaults, ClosingTheWindowEndsTheProgramEvenWithTheSoundSystemStuck)
             env.push_back("CANBERRA_DRIVER=pulse");
             for (const std::string& entry : server->ClientEnv()) env.push_back(entry);
         }
-        PrivateDesktop desktop({"openbox", "--sm-disable"});
+        PrivateDesktop desktop("openbox");
         ASSERT_TRUE(desktop.Ready());
         const auto program = desktop.Start(env);
-        const unsigned long welcome = desktop.WindowTitled(kWelcome);
+        const unsigned long welcome = desktop.Look().WindowTitled(kWelcome);
         ASSERT_NE(welcome, 0u);
         ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
         if (server) server->Freeze();
         desktop.Look().TapKey("Return");  // CHIMES: the sound thread is now stuck for good
-        const unsigned long begin = desktop.WindowTitled(kBegin);
+        const unsigned long begin = desktop.Look().WindowTitled(kBegin);
         ASSERT_NE(begin, 0u);
         const auto start = SteadyClock::now();
         desktop.Look().RequestClose(begin);
@@ -403,14 +355,14 @@ TEST_F(DesktopFaults, ClosingTheWindowEndsTheProgramEvenWithTheSoundSystemStuck)
 
 TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
     if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
-    PrivateDesktop desktop({"openbox", "--sm-disable"});
+    PrivateDesktop desktop("openbox");
     ASSERT_TRUE(desktop.Ready());
     const auto program = desktop.Start();
-    const unsigned long welcome = desktop.WindowTitled(kWelcome);
+    const unsigned long welcome = desktop.Look().WindowTitled(kWelcome);
     ASSERT_NE(welcome, 0u);
     ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
     desktop.Look().Key("Return", true);
-    const unsigned long begin = desktop.WindowTitled(kBegin);
+    const unsigned long begin = desktop.Look().WindowTitled(kBegin);
     ASSERT_NE(begin, 0u);
     desktop.Look().WatchKeys(begin);
     // The server's auto-repeats of the held key reach Draw Six (or pressed
@@ -430,7 +382,7 @@ TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
     EXPECT_TRUE(desktop.Look().ClientsNamed(kShuffle).empty());
     // A fresh press does press it.
     desktop.Look().TapKey("Return");
-    EXPECT_NE(desktop.WindowTitled(kShuffle), 0u);
+    EXPECT_NE(desktop.Look().WindowTitled(kShuffle), 0u);
     EXPECT_TRUE(program->Running());
 }
 
@@ -440,12 +392,12 @@ TEST_F(DesktopFaults, AReturnHeldFromNextDoesNotPressDrawSix) {
 // took it as it is, and end its value early.
 TEST_F(DesktopFaults, ALaunchersStartupIdIsOnTheFirstWindowAndItsRemoveMessageIsSent) {
     if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
-    PrivateDesktop desktop({"openbox", "--sm-disable"});
+    PrivateDesktop desktop("openbox");
     ASSERT_TRUE(desktop.Ready());
     const std::string id = R"(launcher-1_TIME0" SCREEN=7 ID=forged\)";
     desktop.Look().WatchStartupMessages();
     const auto program = desktop.Start({"DESKTOP_STARTUP_ID=" + id});
-    const unsigned long splash = desktop.WindowTitled(kSplash);
+    const unsigned long splash = desktop.Look().WindowTitled(kSplash);
     ASSERT_NE(splash, 0u);
     EXPECT_EQ(desktop.Look().Text(splash, "_NET_STARTUP_ID"), id);
     const std::string remove = R"(remove: ID="launcher-1_TIME0\" SCREEN=7 ID=forged\\")";
@@ -456,7 +408,7 @@ TEST_F(DesktopFaults, ALaunchersStartupIdIsOnTheFirstWindowAndItsRemoveMessageIs
     ::gethostname(host, sizeof host - 1);
     EXPECT_EQ(desktop.Look().Text(splash, "WM_CLIENT_MACHINE"), host);
     // Later windows are no part of the launch.
-    const unsigned long welcome = desktop.WindowTitled(kWelcome);
+    const unsigned long welcome = desktop.Look().WindowTitled(kWelcome);
     ASSERT_NE(welcome, 0u);
     EXPECT_EQ(desktop.Look().Text(welcome, "_NET_STARTUP_ID"), "");
     EXPECT_EQ(desktop.Look().Text(welcome, "WM_CLIENT_MACHINE"), host);
@@ -569,15 +521,15 @@ TEST_P(CloseAfterCue, EndsTheProgramWithStatusZero) {
     env.insert(env.end(), {"HOME=" + (chimes.root / "home").string(), "WINEPREFIX=" + (chimes.root / "wine").string(),
                            "CANBERRA_DRIVER=" + std::string(c.driver)});
 
-    PrivateDesktop desktop({"openbox", "--sm-disable"});
+    PrivateDesktop desktop("openbox");
     ASSERT_TRUE(desktop.Ready());
     const ToneListener listener(server, hertz);
     const auto program = OnOneProcessor(::getpid(), [&] { return desktop.Start(env); });
-    const unsigned long welcome = desktop.WindowTitled(kWelcome);
+    const unsigned long welcome = desktop.Look().WindowTitled(kWelcome);
     ASSERT_NE(welcome, 0u);
     ASSERT_TRUE(Eventually([&] { return desktop.Look().ActiveWindow() == welcome; }, nullptr));
     desktop.Look().TapKey("Return");
-    const unsigned long begin = desktop.WindowTitled(kBegin);
+    const unsigned long begin = desktop.Look().WindowTitled(kBegin);
     ASSERT_NE(begin, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(c.closeAfterMs));  // the user's moment, not a bound
     desktop.Look().RequestClose(begin);

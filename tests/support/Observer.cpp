@@ -212,6 +212,18 @@ std::vector<unsigned long> Observer::ClientsNamed(const std::string& title) {
     return found;
 }
 
+unsigned long Observer::WindowTitled(const std::string& title, std::chrono::milliseconds timeout) {
+    unsigned long found = 0;
+    Eventually(
+        [&] {
+            const auto windows = ClientsNamed(title);
+            found = windows.empty() ? 0 : windows.front();
+            return found != 0;
+        },
+        nullptr, timeout);
+    return found;
+}
+
 std::vector<unsigned long> Observer::UnmappedTopLevelsWith(const char* property) {
     std::vector<unsigned long> found;
     ::Window root = 0, parent = 0, *children = nullptr;

@@ -16,6 +16,11 @@
 
 namespace vanishio::testing {
 
+// How long a wait for something that must happen may take before the test
+// calls it a hang. Only a hang: the machine may stand still for seconds, so
+// no test reads anything into how long a wait took.
+constexpr std::chrono::milliseconds kPatience{30000};
+
 struct Geometry {
     int x = 0, y = 0;  // client area's top-left corner on the root window
     int width = 0, height = 0;
@@ -68,6 +73,8 @@ public:
     // old one, moves the new one where the old one stood.
     bool WindowManagerCaughtUp(std::chrono::milliseconds timeout);
     std::vector<unsigned long> ClientsNamed(const std::string& title);  // top-level windows with this WM_NAME
+    // The first window titled `title` once it is up, or 0 if none is by `timeout`.
+    unsigned long WindowTitled(const std::string& title, std::chrono::milliseconds timeout = kPatience);
     // Unmapped children of the root that carry `property` (a program's
     // windows before they are shown, or its probes for the frame).
     std::vector<unsigned long> UnmappedTopLevelsWith(const char* property);
@@ -116,11 +123,6 @@ private:
     void Protocol(unsigned long window, const char* protocol, long stamp);  // a WM_PROTOCOLS message
     std::unique_ptr<Impl> impl_;
 };
-
-// How long a wait for something that must happen may take before the test
-// calls it a hang. Only a hang: the machine may stand still for seconds, so
-// no test reads anything into how long a wait took.
-constexpr std::chrono::milliseconds kPatience{30000};
 
 // Polls `done` every few milliseconds, running `pump` in between, until it
 // holds or `timeout` passes; whether it held.

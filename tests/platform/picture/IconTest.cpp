@@ -1,4 +1,4 @@
-// Two icons spelled out byte by byte pin the layout down independently of
+// Icons spelled out byte by byte pin the layout down independently of
 // the writer; the writer then round-trips every depth, and a valid icon with
 // one field broken at a time must be refused.
 
@@ -8,6 +8,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/picture/Icon.h"
 #include "platform/picture/IconWriter.h"
@@ -33,41 +35,40 @@ std::vector<std::uint8_t> OneImageIcon(int width, int height, int bpp, const std
     return out;
 }
 
-TEST(IconLayout, MonochromeRowsRunBottomUpAndTheMaskClears) {
-    std::vector<std::uint8_t> dib = BitmapHeader(2, 2, 1, 0);
-    for (int b : {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0,  // palette: black, white
-                  0x00, 0, 0, 0, 0x80, 0, 0, 0,     // colours: bottom row, then top row
-                  0x40, 0, 0, 0, 0x00, 0, 0, 0})    // mask: bottom-right is transparent
-        dib.push_back(static_cast<std::uint8_t>(b));
-    auto icon = DecodeIcon(OneImageIcon(2, 2, 1, dib));
-    ASSERT_TRUE(icon) << icon.error().message;
-    ASSERT_EQ(icon->size(), 1u);
-    const Bitmap& b = (*icon)[0].bitmap;
-    EXPECT_EQ((*icon)[0].bitsPerPixel, 1);
-    EXPECT_EQ(b.at(0, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(b.at(1, 0), 0xFF000000u);
-    EXPECT_EQ(b.at(0, 1), 0xFF000000u);
-    EXPECT_EQ(b.at(1, 1), 0u);
-}
+struct LayoutCase {
+    const char* what;
+    int width, height, bpp, coloursUsed;
+    std::vector<int> afterHeader;  // palette, colours and mask, as the file has them
+    std::vector<std::tuple<int, int, std::uint32_t>> pixels;  // x, y and what it decodes to
+};
 
-TEST(IconLayout, TrueColourIsBlueGreenRedWithRowsPaddedToFourBytes) {
-    std::vector<std::uint8_t> dib = BitmapHeader(1, 2, 24, 0);
-    for (int b : {0x01, 0x02, 0x03, 0xEE, 0x0A, 0x0B, 0x0C, 0xEE,  // colours, each row padded
-                  0, 0, 0, 0, 0, 0, 0, 0})
-        dib.push_back(static_cast<std::uint8_t>(b));
-    auto icon = DecodeIcon(OneImageIcon(1, 2, 24, dib));
-    ASSERT_TRUE(icon) << icon.error().message;
-    EXPECT_EQ((*icon)[0].bitmap.at(0, 0), 0xFF0C0B0Au);
-    EXPECT_EQ((*icon)[0].bitmap.at(0, 1), 0xFF030201u);
-}
-
-TEST(IconLayout, PixelsPastAShortPaletteAreBlack) {
-    std::vector<std::uint8_t> dib = BitmapHeader(2, 1, 4, 1);
-    for (int b : {0xFF, 0xFF, 0xFF, 0, 0x05, 0, 0, 0, 0, 0, 0, 0}) dib.push_back(static_cast<std::uint8_t>(b));
-    auto icon = DecodeIcon(OneImageIcon(2, 1, 4, dib));
-    ASSERT_TRUE(icon) << icon.error().message;
-    EXPECT_EQ((*icon)[0].bitmap.at(0, 0), 0xFFFFFFFFu);
-    EXPECT_EQ((*icon)[0].bitmap.at(1, 0), 0xFF000000u);
+TEST(IconLayout, EachLayoutSpelledOutDecodesToItsPixels) {
+    const LayoutCase cases[] = {
+        {"monochrome: rows run bottom up and the mask clears", 2, 2, 1, 0,
+         {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0,  // palette: black, white
+          0x00, 0, 0, 0, 0x80, 0, 0, 0,     // colours: bottom row, then top row
+          0x40, 0, 0, 0, 0x00, 0, 0, 0},    // mask: bottom-right is transparent
+         {{0, 0, 0xFFFFFFFF}, {1, 0, 0xFF000000}, {0, 1, 0xFF000000}, {1, 1, 0}}},
+        {"true colour: blue, green, red, each row padded to four bytes", 1, 2, 24, 0,
+         {0x01, 0x02, 0x03, 0xEE, 0x0A, 0x0B, 0x0C, 0xEE, 0, 0, 0, 0, 0, 0, 0, 0},
+         {{0, 0, 0xFF0C0B0A}, {0, 1, 0xFF030201}}},
+        {"16 colours: pixels past a short palette are black", 2, 1, 4, 1,
+         {0xFF, 0xFF, 0xFF, 0, 0x05, 0, 0, 0, 0, 0, 0, 0},
+         {{0, 0, 0xFFFFFFFF}, {1, 0, 0xFF000000}}},
+        {"32 bits without alpha: the mask clears", 2, 1, 32, 0,
+         {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0, 0x40, 0, 0, 0},
+         {{0, 0, 0xFF302010}, {1, 0, 0}}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> dib = BitmapHeader(c.width, c.height, c.bpp, c.coloursUsed);
+        for (int b : c.afterHeader) dib.push_back(static_cast<std::uint8_t>(b));
+        auto icon = DecodeIcon(OneImageIcon(c.width, c.height, c.bpp, dib));
+        ASSERT_TRUE(icon) << icon.error().message;
+        ASSERT_EQ(icon->size(), 1u);
+        EXPECT_EQ((*icon)[0].bitsPerPixel, c.bpp);
+        for (const auto& [x, y, want] : c.pixels) EXPECT_EQ((*icon)[0].bitmap.at(x, y), want) << x << "," << y;
+    }
 }
 
 // A picture using the colours of `palette`, with a diagonal of transparent pixels.
@@ -124,15 +125,6 @@ TEST(Icon, ThirtyTwoBitImagesUseTheirAlphaWhereTheyHaveOne) {
     auto icon = DecodeIcon(*WriteIcon(std::span(&source, 1)));
     ASSERT_TRUE(icon) << icon.error().message;
     EXPECT_EQ((*icon)[0].bitmap, picture);
-}
-
-TEST(Icon, ThirtyTwoBitImagesWithoutAlphaUseTheMask) {
-    std::vector<std::uint8_t> dib = BitmapHeader(2, 1, 32, 0);
-    for (int b : {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0, 0x40, 0, 0, 0}) dib.push_back(static_cast<std::uint8_t>(b));
-    auto icon = DecodeIcon(OneImageIcon(2, 1, 32, dib));
-    ASSERT_TRUE(icon) << icon.error().message;
-    EXPECT_EQ((*icon)[0].bitmap.at(0, 0), 0xFF302010u);
-    EXPECT_EQ((*icon)[0].bitmap.at(1, 0), 0u);
 }
 
 TEST(Icon, KeepsEveryImageInDirectoryOrder) {

@@ -16,8 +16,8 @@
 
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/Observer.h"
-#include "tests/support/PrivateXServer.h"
 #include "tests/support/StandInCompositor.h"
+#include "tests/support/TestDesktop.h"
 
 namespace vanishio::testing {
 namespace {
@@ -65,15 +65,14 @@ class CompositorTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CompositorTest, TheOldWindowGoesOnlyOnceTheNextIsDrawn) {
     const Case& c = GetParam();
-    PrivateXServer server;
+    TestDesktop server;
     ASSERT_TRUE(server.Ready());
     std::unique_ptr<StandInCompositor> compositor;
     if (c.compositor != Compositor::None) {
         compositor = StandInCompositor::Start(server.Name(), c.compositor == Compositor::ListsFrameDrawn);
         ASSERT_TRUE(compositor);
     }
-    auto observer = Observer::Open(server.Name().c_str());
-    ASSERT_TRUE(observer);
+    Observer* observer = &server.Look();
     X11Desktop desktop(server.Name().c_str(), c.bound);
     auto pump = [&] { (void)desktop.Wait(desktop.Now() + 5ms); };
 

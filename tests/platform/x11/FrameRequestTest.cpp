@@ -9,7 +9,7 @@
 namespace vanishio::testing {
 namespace {
 
-TEST_F(X11Test, FrameProbesGoAnsweredOrNot) {
+TEST_F(FrameTest, FrameProbesGoAnsweredOrNot) {
     if (!managed) GTEST_SKIP() << "needs a window manager";
     ASSERT_TRUE(observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").empty()) << "windows left by another program";
     // Nothing is put around a frameless window: nothing to ask about it.
@@ -23,7 +23,7 @@ TEST_F(X11Test, FrameProbesGoAnsweredOrNot) {
     EXPECT_TRUE(PumpUntil([&] { return observer->UnmappedTopLevelsWith("_MOTIF_WM_HINTS").empty(); }, 20000ms));
 }
 
-TEST_F(X11Test, AWindowOfAKindNotLearntYetIsCentredWithTheFrameItGets) {
+TEST_F(FrameTest, AWindowOfAKindNotLearntYetIsCentredWithTheFrameItGets) {
     const Frame kinds[] = {Frame::TitleBar};
     desktop->PrepareFrames(kinds);  // shown at once, before any answer could come
     const WindowId id = Open(Spec("                         Directions", 345, 190, Frame::TitleBar, true));
@@ -40,11 +40,13 @@ namespace {
 // frame, and places a window only where it was created (weston's Xwayland),
 // the frame is learnt from the first window of a kind: every later one is
 // created centred, and a click reaches it at its client coordinates.
-TEST_F(X11Test, ALaterWindowOfAKindIsCentredAndTakesAClick) {
+TEST_F(LearntFrameTest, ALaterWindowOfAKindIsCentredAndTakesAClick) {
     const WindowSpec first = Spec("                         Directions", 345, 190, Frame::TitleBar, true);
     const WindowId learnt = Show(first);
-    ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(Xid(learnt)); }));
-    PumpUntil([] { return false; }, 300ms);  // what the window manager says of its frame
+    // Some window managers say nothing of the frame until they have moved
+    // the window where it stands (weston's maps it at the corner first).
+    ASSERT_TRUE(
+        PumpUntil([&] { return observer->Viewable(Xid(learnt)) && (!managed || desktop->KnownFrame(first.frame)); }));
     desktop->DestroyWindow(learnt);
 
     const WindowId id = Open(Spec("                                     Draw Six", 353, 143, Frame::TitleBar));

@@ -32,14 +32,8 @@ void FailStarting(Desktop& desktop, std::string_view screen) {
 
 // The message box once it is up (and active, where a window manager runs).
 unsigned long AwaitBox(Observer& user, bool managed) {
-    unsigned long box = 0;
-    Eventually(
-        [&] {
-            const auto found = user.ClientsNamed(kTitle);
-            box = found.empty() ? 0 : found.front();
-            return box && (!managed || user.ActiveWindow() == box);
-        },
-        nullptr);
+    const unsigned long box = user.WindowTitled(kTitle);
+    if (!box || !Eventually([&] { return !managed || user.ActiveWindow() == box; }, nullptr)) return 0;
     return box;
 }
 

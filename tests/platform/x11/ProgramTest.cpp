@@ -6,11 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <thread>
-
 #include "X11Fixture.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/PrivateXServer.h"
+#include "tests/support/TestDesktop.h"
 
 namespace vanishio::testing {
 namespace {
@@ -33,17 +31,12 @@ TEST(ProgramTest, WithoutADisplayItSaysSoInOneLineAndFails) {
 
 TEST(ProgramTest, LosingTheDisplayEndsItWithOneLine) {
     // A display of its own, to pull away from under the program.
-    PrivateXServer server;
-    if (!server.Ready()) GTEST_SKIP() << "Xvfb is not installed";
-    const std::string display = server.Name();
+    TestDesktop desktop;
+    if (!desktop.Ready()) GTEST_SKIP() << "no desktop of its own (is Xvfb installed?)";
 
-    ChildProcess program(Program({}, {"DISPLAY=" + display}));
-    {
-        auto watcher = Observer::Open(display.c_str());
-        ASSERT_TRUE(watcher);
-        EXPECT_TRUE(Eventually([&] { return !watcher->ClientsNamed("     Vanishio v1.0").empty(); }, nullptr));
-    }  // closed before the display goes
-    server.Kill(SIGTERM);
+    ChildProcess program(Program({}, {"DISPLAY=" + desktop.Name()}));
+    EXPECT_NE(desktop.Look().WindowTitled("     Vanishio v1.0"), 0u);
+    desktop.Kill(SIGTERM);  // the observer's connection first
     const auto status = program.Wait(kPatience);
     EXPECT_TRUE(ExitedWith(status, 1)) << "still running, or ended otherwise";
     EXPECT_EQ(program.ReadAll(), "vanishio: lost the connection to the X display\n");
@@ -57,8 +50,7 @@ TEST_F(X11Test, SplashIsDrawnOnceStarted) {
     // Drawn: the middle of the window is the picture, not the black the
     // window starts with.
     const Geometry g = observer->ClientGeometry(splash);
-    EXPECT_TRUE(Eventually([&] { return observer->PixelAt(g.x + g.width / 2, g.y + g.height / 2) != 0; },
-                           [] { std::this_thread::sleep_for(1ms); }))
+    EXPECT_TRUE(Eventually([&] { return observer->PixelAt(g.x + g.width / 2, g.y + g.height / 2) != 0; }, nullptr))
         << "the splash stayed black";
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.Wait(kPatience)) << "still running after SIGTERM";

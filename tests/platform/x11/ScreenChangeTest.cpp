@@ -51,7 +51,7 @@ Seen Judge(const std::vector<WindowChange>& changes, unsigned long client, unsig
     return seen;
 }
 
-TEST_F(X11Test, InEveryMoveTheNextWindowIsOnTheDisplayBeforeTheOldOneGoes) {
+TEST_F(FrameTest, InEveryMoveTheNextWindowIsOnTheDisplayBeforeTheOldOneGoes) {
     int inOrder = 0;
     for (const Move& move : kMoves) {
         SCOPED_TRACE(move.what);
@@ -86,7 +86,7 @@ TEST_F(X11Test, InEveryMoveTheNextWindowIsOnTheDisplayBeforeTheOldOneGoes) {
                 std::getenv("VANISHIO_WM") ? std::getenv("VANISHIO_WM") : "this desktop", inOrder, std::size(kMoves));
 }
 
-TEST_F(X11Test, TheLastWindowGoingTakesEveryOtherWithItAtOnce) {
+TEST_F(WindowTest, TheLastWindowGoingTakesEveryOtherWithItAtOnce) {
     const WindowId old = Open(kMoves[1].from);
     const WindowId next = desktop->CreateWindow(kMoves[1].to);
     const unsigned long oldXid = Xid(old), nextXid = Xid(next);

@@ -13,7 +13,7 @@ public:
     void Play(const SoundRequest&) override {}
 };
 
-TEST_F(X11Test, TrickRunsFromTheSplashThroughNextToDrawSix) {
+TEST_F(WindowTest, TrickRunsFromTheSplashThroughNextToDrawSix) {
     Silence sound;
     screens::Trick trick(*desktop, sound);
     ScreenManager& manager = trick.Manager();

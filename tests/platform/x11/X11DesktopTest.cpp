@@ -26,7 +26,7 @@ constexpr ScreenCase kScreens[] = {
     {"", 310, 136, Frame::Undecorated, false},  // the farewell, which draws its own 1-pixel border
 };
 
-TEST_F(X11Test, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
+TEST_F(FrameTest, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(std::string("window \"") + c.title + "\"");
         const WindowSpec spec = Spec(c.title, c.width, c.height, c.frame, c.closeBox);
@@ -89,15 +89,14 @@ TEST_F(X11Test, WindowIconCarriesEveryImageOrIsAbsent) {
     EXPECT_TRUE(observer->Cardinals(Xid(without), "_NET_WM_ICON").empty());
 }
 
-TEST_F(X11Test, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
+TEST_F(WindowTest, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
     if (!managed) GTEST_SKIP() << "needs a window manager";
     WindowId current = Open(Spec("first", 200, 100, Frame::Undecorated));
     EXPECT_EQ(observer->ActiveWindow(), Xid(current));
     // As a timer handler does: no user input for a while, then the next
     // window is shown and the old one goes.
     for (const ScreenCase& c : kScreens) {
-        while (desktop->Wait(desktop->Now() + 300ms).index() == 0) {
-        }
+        PumpFor(300ms);
         const WindowId next = Show(Spec(c.title, c.width, c.height, c.frame, c.closeBox), OpaquePixel(0x808080));
         desktop->DestroyWindow(current);
         current = next;
@@ -106,7 +105,7 @@ TEST_F(X11Test, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
     }
 }
 
-TEST_F(X11Test, FocusMovesWithTheActiveWindow) {
+TEST_F(WindowTest, FocusMovesWithTheActiveWindow) {
     const WindowId a = Open(Spec("a", 120, 80, Frame::TitleBar));
     ASSERT_TRUE(Next(InputKind::Activated));
     const WindowId b = Open(Spec("b", 120, 80, Frame::TitleBar));
@@ -117,7 +116,7 @@ TEST_F(X11Test, FocusMovesWithTheActiveWindow) {
     EXPECT_EQ(in->window, b);
 }
 
-TEST_F(X11Test, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
+TEST_F(WindowTest, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
     const WindowId id = Open(Spec("click", 300, 200, Frame::TitleBar, true));
     const Geometry g = observer->ClientGeometry(Xid(id));
     const struct {
@@ -188,7 +187,7 @@ TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
     Open(Spec("repeat", 200, 100, Frame::TitleBar, true));
     events.clear();
     observer->Key("space", true);
-    PumpUntil([] { return false; }, 1200ms);  // held past the auto-repeat delay, so the server repeats it
+    PumpFor(1200ms);  // held past the auto-repeat delay, so the server repeats it
     observer->Key("space", false);
     observer->TapKey("a");  // comes after everything the held Space brought
     ASSERT_TRUE(PumpUntil([&] {
@@ -203,7 +202,7 @@ TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
     EXPECT_EQ(spaces(InputKind::KeyUp), 1);
 }
 
-TEST_F(X11Test, WindowManagersCloseRequestArrives) {
+TEST_F(WindowTest, WindowManagersCloseRequestArrives) {
     if (!managed) GTEST_SKIP() << "needs a window manager";
     const WindowId id = Open(Spec("close me", 200, 100, Frame::TitleBar, true));
     observer->RequestClose(Xid(id));

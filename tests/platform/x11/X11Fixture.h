@@ -77,6 +77,14 @@ protected:
         return Eventually(done, [this] { Pump(); }, timeout);
     }
 
+    // Pumps for `duration` with nothing to wait for: time passing while the
+    // program reads its connection.
+    void PumpFor(std::chrono::milliseconds duration) { PumpUntil([] { return false; }, duration); }
+
+    // Whether the window manager has framed the window, as far as the
+    // observer sees: the frame announced, or the window held in one.
+    bool Framed(unsigned long xid) { return observer->FrameExtents(xid) || observer->TopLevelOf(xid) != xid; }
+
     // The first event of `kind` that arrives (taken out of `events`).
     std::optional<InputEvent> Next(InputKind kind, std::chrono::milliseconds timeout = kPatience) {
         std::optional<InputEvent> found;
@@ -123,8 +131,7 @@ protected:
         const bool settled = PumpUntil([&] {
             // Some window managers announce no frame for an undecorated window,
             // or none at all (the frame is then the window holding the client).
-            const bool frameKnown = !managed || spec.frame == Frame::Undecorated || observer->FrameExtents(xid) ||
-                                    observer->TopLevelOf(xid) != xid;
+            const bool frameKnown = !managed || spec.frame == Frame::Undecorated || Framed(xid);
             return observer->Viewable(xid) && frameKnown && Centred(xid) &&
                    (!managed || observer->ActiveWindow() == xid);
         });
@@ -149,5 +156,14 @@ protected:
     bool managed = false;
     std::vector<InputEvent> events;
 };
+
+// The suites that the runs on other window managers pick
+// (tests/platform/x11/CMakeLists.txt), besides PlacementTest and
+// NoWindowManagerTest: the frames and where windows stand in them; how
+// windows are activated, focused, clicked, closed and replaced; and the frame
+// learnt from a first window where the window manager announces none.
+class FrameTest : public X11Test {};
+class WindowTest : public X11Test {};
+class LearntFrameTest : public X11Test {};
 
 }  // namespace vanishio::testing

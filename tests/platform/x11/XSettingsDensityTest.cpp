@@ -8,14 +8,14 @@
 
 #include "X11Fixture.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/PrivateXServer.h"
+#include "tests/support/TestDesktop.h"
 #include "tests/support/XSettingsOwner.h"
 
 namespace vanishio::testing {
 namespace {
 
 TEST(XSettingsDensityTest, TheProgramComesUpAtTheSettingsManagersDensity) {
-    PrivateXServer server;
+    TestDesktop server;
     if (!server.Ready()) GTEST_SKIP() << "Xvfb is not installed";
     const XSettingsOwner manager(server.Name(), 192);
     ASSERT_TRUE(manager.Owns());
@@ -35,7 +35,7 @@ TEST(XSettingsDensityTest, TheProgramComesUpAtTheSettingsManagersDensity) {
 }
 
 TEST(XSettingsDensityTest, TheDesktopFollowsTheManagerWhereTheResourcesGiveNoDensity) {
-    PrivateXServer server;
+    TestDesktop server;
     if (!server.Ready()) GTEST_SKIP() << "Xvfb is not installed";
     auto observer = Observer::Open(server.Name().c_str());
     ASSERT_TRUE(observer);
