@@ -368,12 +368,6 @@ TEST_F(X11Test, WaitWakesOnItsDeadlineAndNeverBefore) {
     }
 }
 
-}  // namespace
-}  // namespace vanishio::testing
-
-namespace vanishio::testing {
-namespace {
-
 // AwaitOnScreen comes back once the window manager has put the window on the
 // display (without waiting out its timeout for one already there or one not
 // shown at all), and leaves the input that came meanwhile for Wait.
