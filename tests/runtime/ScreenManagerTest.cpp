@@ -298,12 +298,6 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
     EXPECT_TRUE(a.visible && b.visible && c.visible);
 }
 
-}  // namespace
-}  // namespace vanishio
-
-namespace vanishio {
-namespace {
-
 // Run's set-up hook comes once the start screen is on the desktop and before
 // anything is delivered, so it delays neither the first screen nor a tick;
 // a start screen that ends the program at once never gets to it.
