@@ -35,7 +35,7 @@ TEST(ProgramTest, LosingTheDisplayEndsItWithOneLine) {
     if (!desktop.Ready()) GTEST_SKIP() << "no desktop of its own (is Xvfb installed?)";
 
     ChildProcess program(Program({}, {"DISPLAY=" + desktop.Name()}));
-    EXPECT_NE(desktop.Look().WindowTitled("     Vanishio v1.0"), 0u);
+    EXPECT_NE(desktop.Look().WindowTitled(kSplashTitle), 0u);
     desktop.Kill(SIGTERM);  // the observer's connection first
     const auto status = program.Wait(kPatience);
     EXPECT_TRUE(ExitedWith(status, 1)) << "still running, or ended otherwise";
@@ -54,7 +54,7 @@ TEST_F(X11Test, SplashIsDrawnOnceStarted) {
         << "the splash stayed black";
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.Wait(kPatience)) << "still running after SIGTERM";
-    EXPECT_TRUE(Eventually([&] { return observer->ClientsNamed("     Vanishio v1.0").empty(); }, nullptr));
+    EXPECT_TRUE(Eventually([&] { return observer->ClientsNamed(kSplashTitle).empty(); }, nullptr));
 }
 
 }  // namespace

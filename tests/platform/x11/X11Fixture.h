@@ -7,12 +7,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/Observer.h"
 #include "platform/x11/WindowHints.h"
 #include "platform/x11/X11Desktop.h"
+#include "screens/frmFlash.h"
 
 namespace vanishio::testing {
 
@@ -28,18 +29,11 @@ inline WindowSpec Spec(std::string title, int width, int height, Frame frame, bo
     return spec;
 }
 
+// The title the program's splash comes up with.
+inline const std::string kSplashTitle(screens::frmFlash.Caption);
+
 // The program's splash, once one shows on the observer's display; 0 if none does.
-inline unsigned long AwaitSplash(Observer& observer) {
-    unsigned long splash = 0;
-    Eventually(
-        [&] {
-            const auto found = observer.ClientsNamed("     Vanishio v1.0");
-            splash = found.empty() ? 0 : found.front();
-            return splash != 0;
-        },
-        [] { std::this_thread::sleep_for(1ms); });
-    return splash;
-}
+inline unsigned long AwaitSplash(Observer& observer) { return observer.WindowTitled(kSplashTitle); }
 
 class X11Test : public ::testing::Test {
 protected:
