@@ -1,30 +1,16 @@
 #include "platform/x11/DesktopResources.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/x11/ResourceDatabase.h"
 
 namespace vanishio::x11 {
 
 namespace {
-
-struct DatabaseCloser {
-    void operator()(_XrmHashBucketRec* db) const { XrmDestroyDatabase(db); }
-};
-using Database = std::unique_ptr<_XrmHashBucketRec, DatabaseCloser>;
-
-std::optional<std::string> Lookup(XrmDatabase db, const std::string& name, const std::string& cls) {
-    char* type = nullptr;
-    XrmValue value{};
-    if (!XrmGetResource(db, name.c_str(), cls.c_str(), &type, &value) || !value.addr) return std::nullopt;
-    return std::string(value.addr);
-}
 
 // The densities real screens have, from an old low-resolution monitor to a
 // phone-like panel; anything outside is a mistake, and taking it would make
@@ -58,16 +44,11 @@ std::optional<int> PlausibleDpi(double dpi) {
 DesktopResources ParseDesktopResources(std::string_view resourceManager) {
     DesktopResources result;
     if (resourceManager.empty()) return result;
-    XrmInitialize();
-    const std::string text(resourceManager);
-    Database db(XrmGetStringDatabase(text.c_str()));
-    if (!db) return result;
-
-    if (auto dpi = Lookup(db.get(), "Xft.dpi", "Xft.Dpi"))
-        result.dpi = ParseDpi(*dpi);
+    const ResourceDatabase db(resourceManager);
+    if (auto dpi = db.Lookup("Xft.dpi", "Xft.Dpi")) result.dpi = ParseDpi(*dpi);
     for (int i = 0; i < kSystemColourCount; ++i) {
         const std::string index = std::to_string(i);
-        if (auto value = Lookup(db.get(), "Vanishio.systemColour" + index, "Vanishio.SystemColour" + index))
+        if (auto value = db.Lookup("Vanishio.systemColour" + index, "Vanishio.SystemColour" + index))
             if (auto rgb = ParseColour(*value)) result.colours.rgb[i] = *rgb;
     }
     return result;
