@@ -399,6 +399,8 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
 
 void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
     if (HasWindowManager()) placement_.Probe(frames, Now());
+    compositing_.Prepare();
+    FrameDrawnListed();
 }
 
 void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
