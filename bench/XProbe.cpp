@@ -405,10 +405,9 @@ void JoinTrace(const std::string& path, const std::vector<ShownScreen>& seen, Tr
 }
 
 const vanishio::ControlDef* ButtonOf(const std::string& screen) {
-    for (const vanishio::ScreenDef* s : vanishio::screens::kScreenTable)
-        if (s->name == screen)
-            for (const vanishio::ControlDef& c : s->controls)
-                if (c.kind == vanishio::ControlKind::CommandButton) return &c;
+    if (const vanishio::ScreenDef* s = vanishio::screens::ScreenNamed(screen))
+        for (const vanishio::ControlDef& c : s->controls)
+            if (c.kind == vanishio::ControlKind::CommandButton) return &c;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // a mistake in a table is a build error, not a surprise at run time.
 
 #include <array>
+#include <string_view>
 
 #include "screens/frmA20.h"
 #include "screens/frmBegin.h"
@@ -22,6 +23,13 @@ inline constexpr std::array<const ScreenDef*, 10> kScreenTable{
 };
 
 inline constexpr const ScreenDef& kStartScreen = frmFlash;
+
+// The screen of that name; none for a name of no screen.
+constexpr const ScreenDef* ScreenNamed(std::string_view name) {
+    for (const ScreenDef* s : kScreenTable)
+        if (s->name == name) return s;
+    return nullptr;
+}
 
 namespace table_checks {
 

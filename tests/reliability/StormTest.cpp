@@ -54,8 +54,7 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
 std::string CueName(SoundCue cue) { return std::string(CueDef(cue).name); }
 
 const ScreenDef& DefOf(std::string_view name) {
-    for (const ScreenDef* def : kScreenTable)
-        if (def->name == name) return *def;
+    if (const ScreenDef* def = ScreenNamed(name)) return *def;
     throw std::logic_error("no screen " + std::string(name));
 }
 

@@ -12,9 +12,8 @@ namespace vanishio::screens {
 namespace {
 
 const ControlDef* FindControl(std::string_view screen, std::string_view control) {
-    for (const ScreenDef* def : kScreenTable)
-        if (def->name == screen) return def->Find(control);
-    return nullptr;
+    const ScreenDef* def = ScreenNamed(screen);
+    return def ? def->Find(control) : nullptr;
 }
 
 struct Caption {
