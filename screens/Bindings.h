@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "runtime/ScreenManager.h"
+#include "runtime/EventBinding.h"
 #include "screens/Trick.h"
 
 namespace vanishio::screens {
