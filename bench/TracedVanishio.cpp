@@ -18,6 +18,7 @@
 #include "platform/sound/CanberraSound.h"
 #include "platform/x11/X11Desktop.h"
 #include "screens/Trick.h"
+#include "tests/support/ForwardingDesktop.h"
 
 namespace {
 
@@ -50,14 +51,11 @@ private:
     std::vector<std::string> lines_;
 };
 
-class TracingDesktop final : public Desktop {
+class TracingDesktop final : public testing::ForwardingDesktop {
 public:
-    TracingDesktop(X11Desktop& real, Trace& trace) : real_(real), trace_(trace) {}
+    TracingDesktop(X11Desktop& real, Trace& trace) : ForwardingDesktop(real), real_(real), trace_(trace) {}
     void Watch(const ScreenManager& manager) { manager_ = &manager; }
 
-    TimePoint Now() const override { return real_.Now(); }
-    int Dpi() const override { return real_.Dpi(); }
-    SystemColours Colours() const override { return real_.Colours(); }
     WindowId CreateWindow(const WindowSpec& spec) override {
         trace_.Add("create " + std::to_string(Nanos(Now())));
         const WindowId window = real_.CreateWindow(spec);
@@ -77,8 +75,6 @@ public:
         real_.DestroyWindow(window);
         trace_.Add("destroyed " + std::to_string(xid) + " " + std::to_string(Nanos(Now())));
     }
-    void AwaitOnScreen(WindowId window, Milliseconds timeout) override { real_.AwaitOnScreen(window, timeout); }
-    void PrepareFrames(std::span<const Frame> frames) override { real_.PrepareFrames(frames); }
 
     // A wait that ends at its deadline, or with an input that came after it,
     // delivers the tick that was due: the screen manager takes the earlier.

@@ -11,6 +11,7 @@
 
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "runtime/ScreenManager.h"
+#include "tests/support/ForwardingDesktop.h"
 
 namespace vanishio {
 namespace {
@@ -19,24 +20,18 @@ using namespace std::chrono_literals;
 constexpr TimePoint T0 = OffscreenDesktop::kStart;
 constexpr char kTitle[] = "Vanishio";
 
-class ScriptedDesktop final : public Desktop {
+// An off-screen desktop that runs `onBox` once the message box is shown.
+class ScriptedDesktop final : public testing::ForwardingDesktop {
 public:
-    explicit ScriptedDesktop(std::function<void(OffscreenDesktop&, WindowId)> onBox) : onBox_(std::move(onBox)) {}
+    // The base holds `real` before it is made, and calls it only later.
+    explicit ScriptedDesktop(std::function<void(OffscreenDesktop&, WindowId)> onBox)
+        : ForwardingDesktop(real), onBox_(std::move(onBox)) {}
     OffscreenDesktop real;
 
-    TimePoint Now() const override { return real.Now(); }
-    int Dpi() const override { return real.Dpi(); }
-    SystemColours Colours() const override { return real.Colours(); }
-    WindowId CreateWindow(const WindowSpec& spec) override { return real.CreateWindow(spec); }
     void ShowWindow(WindowId window) override {
         real.ShowWindow(window);
         if (real.Find(window)->spec.title == kTitle) onBox_(real, window);
     }
-    void Present(WindowId window, const Bitmap& image) override { real.Present(window, image); }
-    void DestroyWindow(WindowId window) override { real.DestroyWindow(window); }
-    Wakeup Wait(std::optional<TimePoint> deadline) override { return real.Wait(deadline); }
-    void AwaitOnScreen(WindowId window, Milliseconds timeout) override { real.AwaitOnScreen(window, timeout); }
-    void PrepareFrames(std::span<const Frame> frames) override { real.PrepareFrames(frames); }
 
 private:
     std::function<void(OffscreenDesktop&, WindowId)> onBox_;
