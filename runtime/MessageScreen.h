@@ -24,11 +24,9 @@ public:
     MessageScreen& operator=(const MessageScreen&) = delete;
 
     const ScreenDef& Screen() const { return screen_; }
-    const ControlDef& Ok() const { return controls_[1]; }
-    const std::string& Text() const { return text_; }
 
 private:
-    std::string title_, text_;
+    std::string title_, text_;  // what the screen's caption and label show
     std::array<ControlDef, 2> controls_;
     ScreenDef screen_;
 };
