@@ -28,6 +28,7 @@
 // would otherwise rewrite their names.
 #include "screens/ScreenTable.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DisplayConnection.h"
 #include "tests/support/Observer.h"
 
 #include <X11/Xlib.h>
@@ -201,7 +202,7 @@ struct TimedOut {};
 // through the test support's observer.
 class Watcher {
 public:
-    Watcher() : display_(XOpenDisplay(nullptr), XCloseDisplay), look_(vanishio::testing::Observer::Open()) {
+    Watcher() : display_(XOpenDisplay(nullptr)), look_(vanishio::testing::Observer::Open()) {
         if (!display_ || !look_) Die("cannot open the X display");
         root_ = DefaultRootWindow(display_.get());
         XSelectInput(display_.get(), root_, SubstructureNotifyMask);
@@ -289,7 +290,7 @@ private:
         }
     }
 
-    std::unique_ptr<Display, decltype(&XCloseDisplay)> display_;
+    vanishio::testing::DisplayConnection display_;
     std::unique_ptr<vanishio::testing::Observer> look_;
     bool anyPid_ = std::getenv("VANISHIO_PROBE_ANY_PID") != nullptr;  // the program runs under a wrapper
     Window root_ = 0;

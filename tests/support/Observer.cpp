@@ -1,6 +1,7 @@
 #include "tests/support/Observer.h"
 
 #include "platform/x11/Monitors.h"
+#include "tests/support/DisplayConnection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,16 +25,17 @@ std::ostream& operator<<(std::ostream& out, const Geometry& g) {
 }
 
 struct Observer::Impl {
-    Display* display = nullptr;
+    DisplayConnection display;
     std::map<::Window, int> keyPresses;
     std::map<::Window, std::string> startupPieces;  // by sender, until its NUL
     std::vector<std::string> startupMessages;
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    ~Impl() { XCloseDisplay(display); }
-    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
-    ::Window root() const { return DefaultRootWindow(display); }
+    Atom atom(const char* name) const { return XInternAtom(display.get(), name, False); }
+    ::Window root() const { return DefaultRootWindow(display.get()); }
+    int screen() const { return DefaultScreen(display.get()); }
+    Visual* visual() const { return DefaultVisual(display.get(), screen()); }
 };
 
 namespace {
@@ -85,7 +87,7 @@ std::unique_ptr<Observer> Observer::Open(const char* displayName) {
     if (!display) return nullptr;
     XSetErrorHandler(IgnoreErrors);
     auto impl = std::make_unique<Impl>();
-    impl->display = display;
+    impl->display.reset(display);
     return std::unique_ptr<Observer>(new Observer(std::move(impl)));
 }
 
@@ -93,22 +95,22 @@ Observer::Observer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Observer::~Observer() = default;
 
 unsigned long Observer::Root() const { return impl_->root(); }
-int Observer::ScreenWidth() const { return DisplayWidth(impl_->display, DefaultScreen(impl_->display)); }
-int Observer::ScreenHeight() const { return DisplayHeight(impl_->display, DefaultScreen(impl_->display)); }
+int Observer::ScreenWidth() const { return DisplayWidth(impl_->display.get(), impl_->screen()); }
+int Observer::ScreenHeight() const { return DisplayHeight(impl_->display.get(), impl_->screen()); }
 x11::Area Observer::PrimaryMonitor() const {
-    return x11::MonitorLookup(impl_->display, impl_->root(), DefaultScreen(impl_->display)).Primary();
+    return x11::MonitorLookup(impl_->display.get(), impl_->root(), impl_->screen()).Primary();
 }
-int Observer::ScreenDepth() const { return DefaultDepth(impl_->display, DefaultScreen(impl_->display)); }
+int Observer::ScreenDepth() const { return DefaultDepth(impl_->display.get(), impl_->screen()); }
 
 std::string Observer::Text(unsigned long window, const char* property) {
     Property p;
-    if (!Read(impl_->display, window, impl_->atom(property), p) || p.format != 8) return {};
+    if (!Read(impl_->display.get(), window, impl_->atom(property), p) || p.format != 8) return {};
     return {reinterpret_cast<const char*>(p.data), p.items};
 }
 
 std::vector<unsigned long> Observer::Cardinals(unsigned long window, const char* property) {
     Property p;
-    if (!Read(impl_->display, window, impl_->atom(property), p) || p.format != 32) return {};
+    if (!Read(impl_->display.get(), window, impl_->atom(property), p) || p.format != 32) return {};
     // Xlib hands 32-bit items over as longs, sign-extended.
     const auto* values = reinterpret_cast<const unsigned long*>(p.data);
     std::vector<unsigned long> items(values, values + p.items);
@@ -126,22 +128,22 @@ std::optional<vanishio::FrameExtents> Observer::FrameExtents(unsigned long windo
 std::optional<SizeHints> Observer::NormalHints(unsigned long window) {
     XSizeHints hints{};
     long supplied = 0;
-    if (!XGetWMNormalHints(impl_->display, window, &hints, &supplied)) return std::nullopt;
+    if (!XGetWMNormalHints(impl_->display.get(), window, &hints, &supplied)) return std::nullopt;
     return SizeHints{hints.flags, hints.min_width, hints.min_height, hints.max_width, hints.max_height};
 }
 
 Geometry Observer::ClientGeometry(unsigned long window) {
     XWindowAttributes attrs{};
-    if (!XGetWindowAttributes(impl_->display, window, &attrs)) return {};
+    if (!XGetWindowAttributes(impl_->display.get(), window, &attrs)) return {};
     int x = 0, y = 0;
     ::Window child = 0;
-    XTranslateCoordinates(impl_->display, window, impl_->root(), 0, 0, &x, &y, &child);
+    XTranslateCoordinates(impl_->display.get(), window, impl_->root(), 0, 0, &x, &y, &child);
     return {x, y, attrs.width, attrs.height};
 }
 
 bool Observer::Viewable(unsigned long window) {
     XWindowAttributes attrs{};
-    return XGetWindowAttributes(impl_->display, window, &attrs) && attrs.map_state == IsViewable;
+    return XGetWindowAttributes(impl_->display.get(), window, &attrs) && attrs.map_state == IsViewable;
 }
 
 unsigned long Observer::TopLevelOf(unsigned long client) {
@@ -149,7 +151,7 @@ unsigned long Observer::TopLevelOf(unsigned long client) {
     for (;;) {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(impl_->display, window, &root, &parent, &children, &count)) return 0;
+        if (!XQueryTree(impl_->display.get(), window, &root, &parent, &children, &count)) return 0;
         if (children) XFree(children);
         if (parent == root || parent == 0) return window;
         window = parent;
@@ -158,7 +160,7 @@ unsigned long Observer::TopLevelOf(unsigned long client) {
 
 bool Observer::Exists(unsigned long window) {
     XWindowAttributes attrs{};
-    return XGetWindowAttributes(impl_->display, window, &attrs) != 0;
+    return XGetWindowAttributes(impl_->display.get(), window, &attrs) != 0;
 }
 
 unsigned long Observer::ActiveWindow() {
@@ -169,14 +171,14 @@ unsigned long Observer::ActiveWindow() {
 unsigned long Observer::FocusedWindow() {
     ::Window focus = 0;
     int revert = 0;
-    XGetInputFocus(impl_->display, &focus, &revert);
+    XGetInputFocus(impl_->display.get(), &focus, &revert);
     return focus;
 }
 
 bool Observer::WindowManagerRunning() { return !Cardinals(impl_->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }
 
 bool Observer::WindowManagerCaughtUp(std::chrono::milliseconds timeout) {
-    Display* d = impl_->display;
+    Display* d = impl_->display.get();
     XSetWindowAttributes attrs{};
     attrs.event_mask = StructureNotifyMask;
     // An input-only window would be passed over by some (weston's).
@@ -209,7 +211,7 @@ std::vector<unsigned long> Observer::ClientsNamed(const std::string& title) {
         if (w != impl_->root() && Text(w, "WM_NAME") == title && Viewable(w)) found.push_back(w);
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(impl_->display, w, &root, &parent, &children, &count)) return;
+        if (!XQueryTree(impl_->display.get(), w, &root, &parent, &children, &count)) return;
         for (unsigned i = 0; i < count; ++i) walk(children[i]);
         if (children) XFree(children);
     };
@@ -233,13 +235,13 @@ std::vector<unsigned long> Observer::UnmappedTopLevelsWith(const char* property)
     std::vector<unsigned long> found;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(impl_->display, impl_->root(), &root, &parent, &children, &count)) return found;
+    if (!XQueryTree(impl_->display.get(), impl_->root(), &root, &parent, &children, &count)) return found;
     const Atom atom = impl_->atom(property);
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attrs{};
         Property p;
-        if (XGetWindowAttributes(impl_->display, children[i], &attrs) && attrs.map_state == IsUnmapped &&
-            Read(impl_->display, children[i], atom, p))
+        if (XGetWindowAttributes(impl_->display.get(), children[i], &attrs) && attrs.map_state == IsUnmapped &&
+            Read(impl_->display.get(), children[i], atom, p))
             found.push_back(children[i]);
     }
     if (children) XFree(children);
@@ -247,21 +249,21 @@ std::vector<unsigned long> Observer::UnmappedTopLevelsWith(const char* property)
 }
 
 std::uint32_t Observer::PixelAt(int rootX, int rootY) {
-    XImage* image = XGetImage(impl_->display, impl_->root(), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(impl_->display.get(), impl_->root(), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xDEADBEEF;
-    const std::uint32_t pixel = RgbOf(DefaultVisual(impl_->display, DefaultScreen(impl_->display)), XGetPixel(image, 0, 0));
+    const std::uint32_t pixel = RgbOf(impl_->visual(), XGetPixel(image, 0, 0));
     XDestroyImage(image);
     return pixel;
 }
 
 void Observer::MovePointer(int rootX, int rootY) {
-    XTestFakeMotionEvent(impl_->display, DefaultScreen(impl_->display), rootX, rootY, CurrentTime);
-    XSync(impl_->display, False);
+    XTestFakeMotionEvent(impl_->display.get(), impl_->screen(), rootX, rootY, CurrentTime);
+    XSync(impl_->display.get(), False);
 }
 
 void Observer::Button(int button, bool press) {
-    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), press, CurrentTime);
-    XSync(impl_->display, False);
+    XTestFakeButtonEvent(impl_->display.get(), static_cast<unsigned>(button), press, CurrentTime);
+    XSync(impl_->display.get(), False);
 }
 
 void Observer::ClickAt(int rootX, int rootY, int button) {
@@ -271,9 +273,9 @@ void Observer::ClickAt(int rootX, int rootY, int button) {
 }
 
 void Observer::Key(const char* keysym, bool press) {
-    const KeyCode code = XKeysymToKeycode(impl_->display, XStringToKeysym(keysym));
-    XTestFakeKeyEvent(impl_->display, code, press, CurrentTime);
-    XSync(impl_->display, False);
+    const KeyCode code = XKeysymToKeycode(impl_->display.get(), XStringToKeysym(keysym));
+    XTestFakeKeyEvent(impl_->display.get(), code, press, CurrentTime);
+    XSync(impl_->display.get(), False);
 }
 
 void Observer::TapKey(const char* keysym) {
@@ -289,44 +291,44 @@ void Observer::RequestClose(unsigned long window) {
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2;  // a pager
-    XSendEvent(impl_->display, impl_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(impl_->display, False);
+    XSendEvent(impl_->display.get(), impl_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(impl_->display.get(), False);
 }
 
 void Observer::WatchKeys(unsigned long window) {
-    XSelectInput(impl_->display, window, KeyPressMask);
+    XSelectInput(impl_->display.get(), window, KeyPressMask);
     impl_->keyPresses[window] = 0;
-    XSync(impl_->display, False);
+    XSync(impl_->display.get(), False);
 }
 
 int Observer::KeyPressesSeen(unsigned long window) {
     XEvent event;
-    while (XCheckTypedWindowEvent(impl_->display, window, KeyPress, &event)) ++impl_->keyPresses[window];
+    while (XCheckTypedWindowEvent(impl_->display.get(), window, KeyPress, &event)) ++impl_->keyPresses[window];
     return impl_->keyPresses[window];
 }
 
 unsigned long Observer::Cover(int rootX, int rootY, int width, int height) {
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
-    attrs.background_pixel = PixelOf(DefaultVisual(impl_->display, DefaultScreen(impl_->display)), 0x00FF00);
-    const ::Window w = XCreateWindow(impl_->display, impl_->root(), rootX, rootY, static_cast<unsigned>(width),
+    attrs.background_pixel = PixelOf(impl_->visual(), 0x00FF00);
+    const ::Window w = XCreateWindow(impl_->display.get(), impl_->root(), rootX, rootY, static_cast<unsigned>(width),
                                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                      CWOverrideRedirect | CWBackPixel, &attrs);
-    XMapRaised(impl_->display, w);
-    XSync(impl_->display, False);
+    XMapRaised(impl_->display.get(), w);
+    XSync(impl_->display.get(), False);
     return w;
 }
 
 void Observer::Uncover(unsigned long window) {
-    XDestroyWindow(impl_->display, window);
-    XSync(impl_->display, False);
+    XDestroyWindow(impl_->display.get(), window);
+    XSync(impl_->display.get(), False);
 }
 
 void Observer::SetFrameExtents(unsigned long window, vanishio::FrameExtents frame) {
     const long values[] = {frame.left, frame.right, frame.top, frame.bottom};
-    XChangeProperty(impl_->display, window, impl_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(impl_->display.get(), window, impl_->atom("_NET_FRAME_EXTENTS"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(values), 4);
-    XSync(impl_->display, False);
+    XSync(impl_->display.get(), False);
 }
 
 void Observer::Protocol(unsigned long window, const char* protocol, long stamp) {
@@ -338,12 +340,12 @@ void Observer::Protocol(unsigned long window, const char* protocol, long stamp) 
     event.xclient.data.l[0] = static_cast<long>(impl_->atom(protocol));
     event.xclient.data.l[1] = stamp;
     event.xclient.data.l[2] = static_cast<long>(window);
-    XSendEvent(impl_->display, window, False, NoEventMask, &event);
-    XSync(impl_->display, False);
+    XSendEvent(impl_->display.get(), window, False, NoEventMask, &event);
+    XSync(impl_->display.get(), False);
 }
 
 void Observer::Ping(unsigned long window, long stamp) {
-    XSelectInput(impl_->display, impl_->root(), SubstructureNotifyMask);
+    XSelectInput(impl_->display.get(), impl_->root(), SubstructureNotifyMask);
     Protocol(window, "_NET_WM_PING", stamp);
 }
 
@@ -351,7 +353,7 @@ void Observer::DeleteWindow(unsigned long window) { Protocol(window, "WM_DELETE_
 
 bool Observer::PingAnswered(unsigned long window, long stamp) {
     XEvent event;
-    while (XCheckTypedWindowEvent(impl_->display, impl_->root(), ClientMessage, &event))
+    while (XCheckTypedWindowEvent(impl_->display.get(), impl_->root(), ClientMessage, &event))
         if (static_cast<Atom>(event.xclient.data.l[0]) == impl_->atom("_NET_WM_PING") &&
             event.xclient.data.l[1] == stamp && static_cast<unsigned long>(event.xclient.data.l[2]) == window)
             return true;
@@ -359,19 +361,19 @@ bool Observer::PingAnswered(unsigned long window, long stamp) {
 }
 
 void Observer::Watch(unsigned long client) {
-    XSelectInput(impl_->display, impl_->root(), SubstructureNotifyMask);
-    XSelectInput(impl_->display, client, StructureNotifyMask);
-    XSync(impl_->display, False);
+    XSelectInput(impl_->display.get(), impl_->root(), SubstructureNotifyMask);
+    XSelectInput(impl_->display.get(), client, StructureNotifyMask);
+    XSync(impl_->display.get(), False);
 }
 
 std::vector<WindowChange> Observer::TakeChanges() {
-    XSync(impl_->display, False);
+    XSync(impl_->display.get(), False);
     std::vector<WindowChange> changes;
     XEvent event;
     const long mask = SubstructureNotifyMask | StructureNotifyMask;
     // Only the notifications: a client message on the root (PingAnswered)
     // stays where it is.
-    while (XCheckMaskEvent(impl_->display, mask, &event)) {
+    while (XCheckMaskEvent(impl_->display.get(), mask, &event)) {
         switch (event.type) {
         case MapNotify: changes.push_back({WindowChange::Mapped, event.xmap.window}); break;
         case UnmapNotify: changes.push_back({WindowChange::Unmapped, event.xunmap.window}); break;
@@ -387,9 +389,9 @@ std::vector<WindowChange> Observer::TakeChanges() {
 
 void Observer::WatchStartupMessages() {
     XWindowAttributes attrs{};
-    XGetWindowAttributes(impl_->display, impl_->root(), &attrs);
-    XSelectInput(impl_->display, impl_->root(), attrs.your_event_mask | PropertyChangeMask);
-    XSync(impl_->display, False);
+    XGetWindowAttributes(impl_->display.get(), impl_->root(), &attrs);
+    XSelectInput(impl_->display.get(), impl_->root(), attrs.your_event_mask | PropertyChangeMask);
+    XSync(impl_->display.get(), False);
 }
 
 std::vector<std::string> Observer::StartupMessages() {
@@ -399,7 +401,8 @@ std::vector<std::string> Observer::StartupMessages() {
         return e->type == ClientMessage && (e->xclient.message_type == t[0] || e->xclient.message_type == t[1]);
     };
     XEvent event;
-    while (XCheckIfEvent(impl_->display, &event, isStartupInfo, reinterpret_cast<XPointer>(const_cast<Atom*>(types)))) {
+    while (XCheckIfEvent(impl_->display.get(), &event, isStartupInfo,
+                         reinterpret_cast<XPointer>(const_cast<Atom*>(types)))) {
         std::string& text = impl_->startupPieces[event.xclient.window];
         if (event.xclient.message_type == types[0]) text.clear();
         const std::string_view data(event.xclient.data.b, sizeof event.xclient.data.b);
@@ -413,14 +416,14 @@ std::vector<std::string> Observer::StartupMessages() {
 void Observer::SetRootResources(const std::string& text) {
     const Atom property = impl_->atom("RESOURCE_MANAGER");
     if (text.empty())
-        XDeleteProperty(impl_->display, impl_->root(), property);
+        XDeleteProperty(impl_->display.get(), impl_->root(), property);
     else
-        XChangeProperty(impl_->display, impl_->root(), property, XA_STRING, 8, PropModeReplace,
+        XChangeProperty(impl_->display.get(), impl_->root(), property, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    XSync(impl_->display, False);
+    XSync(impl_->display.get(), False);
 }
 
-void Observer::Sync() { XSync(impl_->display, False); }
+void Observer::Sync() { XSync(impl_->display.get(), False); }
 
 bool Eventually(const std::function<bool()>& done, const std::function<void()>& pump,
                 std::chrono::milliseconds timeout) {

@@ -7,10 +7,12 @@
 
 #include <optional>
 
+#include "tests/support/DisplayConnection.h"
+
 namespace vanishio::testing {
 
 struct StandInCompositor::Impl {
-    Display* display = nullptr;
+    DisplayConnection display;
     ::Window root = 0, owner = 0;
     Atom selection = 0, supported = 0, frameDrawn = 0, counter = 0;
     int presentOpcode = 0;
@@ -21,39 +23,34 @@ struct StandInCompositor::Impl {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, window, counter, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after,
+        if (XGetWindowProperty(display.get(), window, counter, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after,
                                &data) != Success)
             return std::nullopt;
         std::optional<XSyncCounter> extended;
         if (data && format == 32 && count == 2) extended = reinterpret_cast<unsigned long*>(data)[1];
         if (data) XFree(data);
         XSyncValue value;
-        if (!extended || !XSyncQueryCounter(display, *extended, &value)) return std::nullopt;
+        if (!extended || !XSyncQueryCounter(display.get(), *extended, &value)) return std::nullopt;
         return static_cast<std::uint64_t>(XSyncValueHigh32(value)) << 32 | XSyncValueLow32(value);
     }
 };
 
 std::unique_ptr<StandInCompositor> StandInCompositor::Start(const std::string& name, bool listsFrameDrawn) {
     auto impl = std::make_unique<Impl>();
-    impl->display = XOpenDisplay(name.c_str());
+    impl->display.reset(XOpenDisplay(name.c_str()));
     if (!impl->display) return nullptr;
-    Display* d = impl->display;
+    Display* d = impl->display.get();
     int events = 0, errors = 0, major = 0, minor = 0;
     if (!XSyncQueryExtension(d, &events, &errors) || !XSyncInitialize(d, &major, &minor) ||
-        !XPresentQueryExtension(d, &impl->presentOpcode, &events, &errors)) {
-        XCloseDisplay(d);
+        !XPresentQueryExtension(d, &impl->presentOpcode, &events, &errors))
         return nullptr;
-    }
     impl->root = DefaultRootWindow(d);
     impl->selection = XInternAtom(d, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(d))).c_str(), False);
     impl->supported = XInternAtom(d, "_NET_SUPPORTED", False);
     impl->frameDrawn = XInternAtom(d, "_NET_WM_FRAME_DRAWN", False);
     impl->counter = XInternAtom(d, "_NET_WM_SYNC_REQUEST_COUNTER", False);
     impl->owner = XCreateSimpleWindow(d, impl->root, -1, -1, 1, 1, 0, 0, 0);
-    if (XGetSelectionOwner(d, impl->selection) != 0) {
-        XCloseDisplay(d);
-        return nullptr;
-    }
+    if (XGetSelectionOwner(d, impl->selection) != 0) return nullptr;
     XSetSelectionOwner(d, impl->selection, impl->owner, CurrentTime);
     if (listsFrameDrawn)
         XChangeProperty(d, impl->root, impl->supported, XA_ATOM, 32, PropModeReplace,
@@ -66,18 +63,17 @@ StandInCompositor::StandInCompositor(std::unique_ptr<Impl> impl) : impl_(std::mo
 
 // The selection goes with the connection; _NET_SUPPORTED stays unless taken.
 StandInCompositor::~StandInCompositor() {
-    XDeleteProperty(impl_->display, impl_->root, impl_->supported);
-    XCloseDisplay(impl_->display);
+    XDeleteProperty(impl_->display.get(), impl_->root, impl_->supported);
 }
 
 void StandInCompositor::Watch(unsigned long window) {
-    XSelectInput(impl_->display, window, StructureNotifyMask);
-    XPresentSelectInput(impl_->display, window, PresentCompleteNotifyMask);
-    XSync(impl_->display, False);
+    XSelectInput(impl_->display.get(), window, StructureNotifyMask);
+    XPresentSelectInput(impl_->display.get(), window, PresentCompleteNotifyMask);
+    XSync(impl_->display.get(), False);
 }
 
 void StandInCompositor::Read() {
-    Display* d = impl_->display;
+    Display* d = impl_->display.get();
     XSync(d, False);
     while (XPending(d) > 0) {
         XEvent event;
@@ -105,9 +101,9 @@ bool StandInCompositor::SendFrameDrawn(unsigned long window) {
     message.xclient.format = 32;
     message.xclient.data.l[0] = static_cast<long>(*value & 0xFFFFFFFFu);
     message.xclient.data.l[1] = static_cast<long>(*value >> 32);
-    XSendEvent(impl_->display, window, False, NoEventMask, &message);
+    XSendEvent(impl_->display.get(), window, False, NoEventMask, &message);
     impl_->log.push_back({CompositorSaw::FrameDrawnSent, window});
-    XSync(impl_->display, False);
+    XSync(impl_->display.get(), False);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 
+#include "tests/support/DisplayConnection.h"
+
 namespace vanishio::testing {
 
 namespace {
@@ -51,7 +53,7 @@ std::vector<std::uint8_t> EncodeXSettings(const std::vector<std::pair<std::strin
 }
 
 struct XSettingsOwner::Impl {
-    Display* display = nullptr;
+    DisplayConnection display;
     ::Window window = 0;
     Atom selection = 0, settings = 0;
     bool owns = false;
@@ -59,41 +61,40 @@ struct XSettingsOwner::Impl {
     void Publish(double dpi) {
         const auto data = EncodeXSettings({{"Xft/DPI", static_cast<std::int32_t>(std::lround(dpi * 1024))}},
                                           {{"Net/ThemeName", "Adwaita"}});
-        XChangeProperty(display, window, settings, settings, 8, PropModeReplace, data.data(),
+        XChangeProperty(display.get(), window, settings, settings, 8, PropModeReplace, data.data(),
                         static_cast<int>(data.size()));
-        XSync(display, False);
+        XSync(display.get(), False);
     }
 };
 
 XSettingsOwner::XSettingsOwner(const std::string& displayName, double dpi) : impl_(std::make_unique<Impl>()) {
     Impl& x = *impl_;
-    x.display = XOpenDisplay(displayName.c_str());
+    x.display.reset(XOpenDisplay(displayName.c_str()));
     if (!x.display) return;
-    const int screen = DefaultScreen(x.display);
-    const ::Window root = RootWindow(x.display, screen);
-    x.selection = XInternAtom(x.display, ("_XSETTINGS_S" + std::to_string(screen)).c_str(), False);
-    x.settings = XInternAtom(x.display, "_XSETTINGS_SETTINGS", False);
-    if (XGetSelectionOwner(x.display, x.selection) != 0) return;
-    x.window = XCreateSimpleWindow(x.display, root, -1, -1, 1, 1, 0, 0, 0);
+    Display* d = x.display.get();
+    const int screen = DefaultScreen(d);
+    const ::Window root = RootWindow(d, screen);
+    x.selection = XInternAtom(d, ("_XSETTINGS_S" + std::to_string(screen)).c_str(), False);
+    x.settings = XInternAtom(d, "_XSETTINGS_SETTINGS", False);
+    if (XGetSelectionOwner(d, x.selection) != 0) return;
+    x.window = XCreateSimpleWindow(d, root, -1, -1, 1, 1, 0, 0, 0);
     x.Publish(dpi);
-    XSetSelectionOwner(x.display, x.selection, x.window, CurrentTime);
-    x.owns = XGetSelectionOwner(x.display, x.selection) == x.window;
+    XSetSelectionOwner(d, x.selection, x.window, CurrentTime);
+    x.owns = XGetSelectionOwner(d, x.selection) == x.window;
     if (!x.owns) return;
     XEvent announce{};
     announce.xclient.type = ClientMessage;
     announce.xclient.window = root;
-    announce.xclient.message_type = XInternAtom(x.display, "MANAGER", False);
+    announce.xclient.message_type = XInternAtom(d, "MANAGER", False);
     announce.xclient.format = 32;
     announce.xclient.data.l[0] = CurrentTime;
     announce.xclient.data.l[1] = static_cast<long>(x.selection);
     announce.xclient.data.l[2] = static_cast<long>(x.window);
-    XSendEvent(x.display, root, False, StructureNotifyMask, &announce);
-    XSync(x.display, False);
+    XSendEvent(d, root, False, StructureNotifyMask, &announce);
+    XSync(d, False);
 }
 
-XSettingsOwner::~XSettingsOwner() {
-    if (impl_->display) XCloseDisplay(impl_->display);
-}
+XSettingsOwner::~XSettingsOwner() = default;
 
 bool XSettingsOwner::Owns() const { return impl_->owns; }
 
