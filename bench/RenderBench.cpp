@@ -8,12 +8,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/Drawing.h"
-#include "runtime/Pictures.h"
+#include "runtime/ScreenInstance.h"
 #include "screens/ScreenTable.h"
 
 namespace {
@@ -22,27 +22,14 @@ using namespace vanishio;
 
 // A screen laid out as the screen manager lays it out when it loads it.
 struct LaidOut {
-    const ScreenDef* def;
-    std::deque<DecodedPicture> pictures;
-    std::vector<PlacedControl> controls;
+    std::unique_ptr<ScreenInstance> screen;
 
-    LaidOut(const ScreenDef& screen, Renderer& renderer) : def(&screen) {
-        for (const ControlDef& c : screen.controls) {
-            if (c.kind == ControlKind::Timer) continue;
-            Rect box{TwipsToPixels(c.Left), TwipsToPixels(c.Top), TwipsToPixels(c.Width), TwipsToPixels(c.Height)};
-            if (c.kind == ControlKind::Label && c.AutoSize) std::tie(box.width, box.height) = renderer.FitLabel(c, kStandardDpi);
-            const Bitmap* picture = nullptr;
-            if (c.kind == ControlKind::Image && c.Picture) {
-                Expected<DecodedPicture> decoded = DecodePicture(*c.Picture);
-                if (decoded) picture = &pictures.emplace_back(std::move(decoded).value()).Natural();
-            }
-            controls.push_back({&c, box, picture});
-        }
-    }
+    LaidOut(const ScreenDef& def, Renderer& renderer)
+        : screen(ScreenInstance::LayOut(def, kStandardDpi, renderer)) {}
 
     Bitmap Render(Renderer& renderer, const SystemColours& colours) const {
-        return renderer.Render({*def, TwipsToPixels(def->ClientWidth), TwipsToPixels(def->ClientHeight), controls,
-                                colours, kStandardDpi, {.focused = true}});
+        return renderer.Render(
+            {screen->def, screen->width, screen->height, screen->controls, colours, screen->dpi, screen->look});
     }
 };
 

@@ -7,8 +7,7 @@ namespace vanishio {
 
 Frame FrameOf(const ScreenDef& def) { return def.HasTitleBar() ? Frame::TitleBar : Frame::Undecorated; }
 
-std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer) {
-    const int dpi = desktop.Dpi();
+std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int dpi, Renderer& renderer) {
     auto instance = std::make_unique<ScreenInstance>(def);
     instance->dpi = dpi;
     instance->width = TwipsToPixels(def.ClientWidth, dpi);
@@ -28,17 +27,7 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
         return std::move(picture).value();
     };
 
-    WindowSpec spec;
-    spec.title = std::string(def.Caption);
-    // The window holds the border the screen draws itself.
-    spec.width = instance->width + 2 * def.DrawnBorder(dpi);
-    spec.height = instance->height + 2 * def.DrawnBorder(dpi);
-    spec.frame = FrameOf(def);
-    spec.closeBox = spec.frame == Frame::TitleBar && def.ControlBox;
-    spec.minimiseBox = spec.closeBox && def.MinButton;
-    spec.maximiseBox = spec.closeBox && def.MaxButton;
-    spec.centred = def.StartUpPosition == StartUp::CenterScreen;
-    if (def.Icon) spec.icons = decode(*def.Icon).images;
+    if (def.Icon) instance->icons = decode(*def.Icon).images;
 
     // Pictures first, so the placed controls can point into a vector that no
     // longer grows.
@@ -91,6 +80,25 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
     }
 
     instance->look.focused = instance->button != nullptr;
+    return instance;
+}
+
+std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer) {
+    const int dpi = desktop.Dpi();
+    std::unique_ptr<ScreenInstance> instance = LayOut(def, dpi, renderer);
+
+    WindowSpec spec;
+    spec.title = std::string(def.Caption);
+    // The window holds the border the screen draws itself.
+    spec.width = instance->width + 2 * def.DrawnBorder(dpi);
+    spec.height = instance->height + 2 * def.DrawnBorder(dpi);
+    spec.frame = FrameOf(def);
+    spec.closeBox = spec.frame == Frame::TitleBar && def.ControlBox;
+    spec.minimiseBox = spec.closeBox && def.MinButton;
+    spec.maximiseBox = spec.closeBox && def.MaxButton;
+    spec.centred = def.StartUpPosition == StartUp::CenterScreen;
+    spec.icons = std::move(instance->icons);
+
     const SystemColours colours = desktop.Colours();
     instance->image =
         renderer.Render({def, instance->width, instance->height, instance->controls, colours, dpi, instance->look});

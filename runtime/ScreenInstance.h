@@ -27,10 +27,15 @@ struct ScreenInstance {
         TimePoint due;  // next tick on the grid load + k * interval
     };
 
-    // Decodes the pictures and scales them to their boxes, fits the labels, renders it as it will first be
-    // seen (shown, active, its button focused), creates the window with that
-    // image and starts the timers. Throws LoadFailure.
+    // Lays it out (below), renders it as it will first be seen (shown,
+    // active, its button focused), creates the window with that image and
+    // starts the timers. Throws LoadFailure.
     static std::unique_ptr<ScreenInstance> Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer);
+    // What its window is made from, at `dpi`: the icon's images decoded, the
+    // pictures decoded and brought to the size they are drawn at, the
+    // controls placed (an AutoSize label fitted to its caption) and the
+    // timers listed, not yet due. Throws LoadFailure.
+    static std::unique_ptr<ScreenInstance> LayOut(const ScreenDef& def, int dpi, Renderer& renderer);
 
     explicit ScreenInstance(const ScreenDef& d) : def(d) {}
 
@@ -41,6 +46,7 @@ struct ScreenInstance {
     std::vector<Bitmap> pictures;          // as drawn; PlacedControl points into it
     std::vector<PlacedControl> controls;   // labels, images, button; list order
     std::vector<Timer> timers;
+    std::vector<Bitmap> icons;             // until the window is made with them
     const ControlDef* button = nullptr;
     ControlInput input;
     ButtonLook look;
