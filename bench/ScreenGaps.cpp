@@ -66,10 +66,10 @@ std::optional<Picture> Capture(GDBusConnection* bus, std::optional<std::array<in
     g_variant_builder_add(&options, "{sv}", "include-cursor", g_variant_new_boolean(FALSE));
     g_variant_builder_add(&options, "{sv}", "native-resolution", g_variant_new_boolean(TRUE));
     GError* error = nullptr;
-    GVariant* arguments =
-        area ? g_variant_new("(iiuua{sv}h)", (*area)[0], (*area)[1], static_cast<unsigned>((*area)[2]),
-                             static_cast<unsigned>((*area)[3]), &options, 0)
-             : g_variant_new("(a{sv}h)", &options, 0);
+    GVariant* arguments = area
+                              ? g_variant_new("(iiuua{sv}h)", (*area)[0], (*area)[1], static_cast<unsigned>((*area)[2]),
+                                              static_cast<unsigned>((*area)[3]), &options, 0)
+                              : g_variant_new("(a{sv}h)", &options, 0);
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
         bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
         area ? "CaptureArea" : "CaptureActiveScreen", arguments, G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE,
@@ -107,7 +107,8 @@ bool ShowsAScreen(const Picture& picture, std::uint32_t desktop) {
     int program = 0;
     for (int row = 0; row < 5; ++row)
         for (int column = 0; column < 7; ++column) {
-            const std::uint32_t pixel = picture.At(picture.width / 2 - 60 + column * 20, picture.height / 2 - 30 + row * 15);
+            const std::uint32_t pixel =
+                picture.At(picture.width / 2 - 60 + column * 20, picture.height / 2 - 30 + row * 15);
             if (pixel != desktop && pixel != 0) ++program;
         }
     return program >= 3;
@@ -143,8 +144,8 @@ int main(int argc, char** argv) {
     const int screenWidth = whole->width, screenHeight = whole->height;
     const std::uint32_t desktop = whole->At(0, 0);
     const int x = (screenWidth - width) / 2, y = (screenHeight - height) / 2;
-    std::printf("screen %dx%d, desktop colour #%06x, sampling %dx%d+%d+%d\n", screenWidth, screenHeight, desktop,
-                width, height, x, y);
+    std::printf("screen %dx%d, desktop colour #%06x, sampling %dx%d+%d+%d\n", screenWidth, screenHeight, desktop, width,
+                height, x, y);
     std::fflush(stdout);
 
     const double start = SecondsNow();

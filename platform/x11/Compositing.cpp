@@ -23,8 +23,7 @@ XSyncValue ValueOf(std::uint64_t n) {
 
 }  // namespace
 
-Compositing::Compositing(Display* display, int screen)
-    : display_(display), screen_(screen) {}
+Compositing::Compositing(Display* display, int screen) : display_(display), screen_(screen) {}
 
 FirstPictureSignal Compositing::SignalForNewWindow(bool frameDrawnListed) {
     if (!selection_) selection_ = XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str(), False);
@@ -68,7 +67,8 @@ void Compositing::PresentAgain(unsigned long window, unsigned long pixmap) {
 }
 
 std::optional<unsigned long> Compositing::PresentedWindow(XEvent& event) const {
-    if (event.type != GenericEvent || !presentOpcode_ || event.xcookie.extension != *presentOpcode_) return std::nullopt;
+    if (event.type != GenericEvent || !presentOpcode_ || event.xcookie.extension != *presentOpcode_)
+        return std::nullopt;
     if (!XGetEventData(display_, &event.xcookie)) return std::nullopt;
     std::optional<unsigned long> window;
     if (event.xcookie.evtype == PresentCompleteNotify) {

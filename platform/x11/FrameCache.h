@@ -7,7 +7,7 @@
 // list _NET_REQUEST_FRAME_EXTENTS as supported and still ignore it for an
 // unmapped window), so a probe is given up after a while.
 //
-// Bookkeeping only; the X11 desktop does the asking and the destroying.
+// Bookkeeping only; Placement.h does the asking and the destroying.
 
 #include <map>
 #include <optional>

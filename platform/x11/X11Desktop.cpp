@@ -7,15 +7,7 @@
 // - Content: the runtime hands over a finished bitmap; it goes into a server
 //   pixmap that becomes the window's background, so the server answers every
 //   Expose itself and the program is never woken to repaint.
-// - Centring: each window is created where it belongs, centred with the
-//   frame it will most likely get (some window managers place a window
-//   where it was created and ignore a move before it is mapped), and moved
-//   again only if the frame it really gets (_NET_FRAME_EXTENTS, or the
-//   geometry of the frame it is reparented into) differs. No screen change
-//   waits for the window manager: PrepareFrames asks ahead with an unmapped
-//   probe window per kind of frame, and later windows of a kind are placed
-//   for the frame the last one got (FrameCache.h). Windows are centred on
-//   the primary monitor (Monitors.h).
+// - Centring and frames: Placement.h, which the events about frames go to.
 //   Whether a window manager runs at all is found once and then watched
 //   (its check window's destruction, the root's _NET_SUPPORTING_WM_CHECK),
 //   not asked again with three round trips for every window.
@@ -80,9 +72,6 @@ namespace {
 constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
                                KeyReleaseMask | FocusChangeMask | KeymapStateMask | PropertyChangeMask |
                                StructureNotifyMask;
-// How long a probe for a kind of frame waits for the window manager's
-// answer before it is given up and destroyed.
-constexpr Milliseconds kFrameProbeWait{2000};
 
 timespec ToTimespec(TimePoint t) {
     const auto since = t.time_since_epoch();
@@ -136,7 +125,13 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
 
     if (const char* resources = XResourceManagerString(d)) resources_ = x11::ParseDesktopResources(resources);
     if (!resources_.dpi) ReloadXSettings();
-    monitors_ = x11::MonitorLookup(d, x.root, x.screen);
+    const Connection::Atoms& a = *x.atoms;
+    placement_ = x11::Placement(d, x.root, x.screen, x.trap,
+                                {.motifHints = a._MOTIF_WM_HINTS,
+                                 .windowType = a._NET_WM_WINDOW_TYPE,
+                                 .windowTypeNormal = a._NET_WM_WINDOW_TYPE_NORMAL,
+                                 .requestFrameExtents = a._NET_REQUEST_FRAME_EXTENTS,
+                                 .frameExtents = a._NET_FRAME_EXTENTS});
     compositing_ = x11::Compositing(d, x.screen);
 }
 
@@ -146,7 +141,7 @@ X11Desktop::~X11Desktop() {
     CompleteStartup();  // a launch that never showed a window is over too
     for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
     DestroyRetiring();
-    for (const Xid probe : frames_.TakeAllProbes()) XDestroyWindow(d, probe);
+    placement_.DestroyProbes();
     if (x_->leader) XDestroyWindow(d, x_->leader);
     if (x_->ownColormap) XFreeColormap(d, x_->colormap);
     XSync(d, False);
@@ -268,20 +263,8 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     const Connection::Atoms& a = *x_->atoms;
 
     WindowState state;
-    state.frame = spec.frame;
-    state.width = spec.width;
-    state.height = spec.height;
-    state.centred = spec.centred;
-    // Created where it belongs, for the frame it will most likely get: some
-    // window managers (Xwayland's) place a window where it was created and
-    // ignore a move before it is mapped. It is moved afterwards only if the
-    // frame it gets differs.
-    const bool framed = spec.frame != Frame::Undecorated;
-    state.placedWith = framed && HasWindowManager() ? frames_.Best(spec.frame) : FrameExtents{};
-    state.monitor = monitors_.Primary();
-    const x11::Point at =
-        spec.centred ? x11::CentredOrigin(state.monitor, spec.width, spec.height, state.placedWith) : x11::Point{};
-    state.requested = at;
+    const x11::Placement::Spot spot = placement_.Place(spec, HasWindowManager());
+    const x11::Point at = spot.at;
     {
         x11::TrapScope scope(x_->trap, d);
         XSetWindowAttributes attrs{};
@@ -311,6 +294,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 
     SetSizeHints(state.xid, at, spec);
     XFlush(d);
+    placement_.Follow(state.xid, spec, spot);
 
     const WindowId id = nextId_++;
     windows_.emplace(id, std::move(state));
@@ -354,50 +338,6 @@ void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec) {
     sizeHints.height = sizeHints.min_height = sizeHints.max_height = spec.height;
     sizeHints.win_gravity = NorthWestGravity;
     XSetWMNormalHints(d, xid, &sizeHints);
-}
-
-std::optional<FrameExtents> X11Desktop::ReadFrameExtents(Xid xid) {
-    const auto v = x11::ReadCardinals(x_->d(), xid, x_->atoms->_NET_FRAME_EXTENTS, XA_CARDINAL, 4);
-    if (v.size() != 4) return std::nullopt;
-    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                             static_cast<int>(v[3])};
-}
-
-// The frame as its geometry shows it, for a window manager that does not
-// announce it: the frame that, centred, puts the window manager's outermost
-// window where it belongs. A window manager may take the corner asked for as
-// that of its visible frame inside a larger window (one with a shadow
-// around it); the offset between the two counts twice, once on each side.
-std::optional<FrameExtents> X11Desktop::FrameFromGeometry(const WindowState& window) {
-    if (!window.outerHolder) return std::nullopt;
-    Display* d = x_->d();
-    ::Window root = 0, child = 0;
-    int fx = 0, fy = 0, cx = 0, cy = 0;
-    unsigned fw = 0, fh = 0, border = 0, depth = 0;
-    if (!XGetGeometry(d, window.outerHolder, &root, &fx, &fy, &fw, &fh, &border, &depth) ||
-        !XTranslateCoordinates(d, window.xid, x_->root, 0, 0, &cx, &cy, &child))
-        return std::nullopt;
-    const int offsetX = fx - window.requested.x, offsetY = fy - window.requested.y;
-    const FrameExtents frame{cx - window.requested.x,
-                                  static_cast<int>(fw) + 2 * offsetX - window.width - (cx - window.requested.x),
-                                  cy - window.requested.y,
-                                  static_cast<int>(fh) + 2 * offsetY - window.height - (cy - window.requested.y)};
-    if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return std::nullopt;
-    return frame;
-}
-
-void X11Desktop::Centre(WindowState& window, FrameExtents frame) {
-    Display* d = x_->d();
-    window.placedWith = frame;
-    const x11::Point at = x11::CentredOrigin(window.monitor, window.width, window.height, frame);
-    window.requested = at;
-    XMoveWindow(d, window.xid, at.x, at.y);
-    XFlush(d);
-}
-
-void X11Desktop::FrameSeen(WindowState& window, FrameExtents frame) {
-    frames_.Learn(window.frame, frame);
-    if (window.centred && frame != window.placedWith) Centre(window, frame);
 }
 
 void X11Desktop::ShowWindow(WindowId window) {
@@ -458,23 +398,7 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
 }
 
 void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
-    if (!HasWindowManager()) return;
-    Display* d = x_->d();
-    const Connection::Atoms& a = *x_->atoms;
-    for (const Frame frame : frames) {
-        if (!frames_.WorthProbing(frame)) continue;
-        WindowSpec spec;
-        spec.frame = frame;
-        XSetWindowAttributes attrs{};
-        attrs.event_mask = PropertyChangeMask;
-        const ::Window probe = XCreateWindow(d, x_->root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
-                                             CopyFromParent, CWEventMask, &attrs);
-        x11::SetMotifHints(d, probe, a._MOTIF_WM_HINTS, x11::MotifHintsFor(spec));
-        x11::SetCardinals(d, probe, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
-        x11::SendToRoot(d, x_->root, probe, a._NET_REQUEST_FRAME_EXTENTS, {});
-        frames_.AddProbe(probe, frame, Now() + kFrameProbeWait);
-    }
-    XFlush(d);
+    if (HasWindowManager()) placement_.Probe(frames, Now());
 }
 
 void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
@@ -516,6 +440,7 @@ void X11Desktop::DestroyWindow(WindowId window) {
     if (it == windows_.end()) return;
     const Xid xid = it->second.xid;
     windows_.erase(it);
+    placement_.Forget(xid);
     const bool nextUnseen =
         std::ranges::any_of(windows_, [](const auto& other) { return other.second.shown && !Seen(other.second); });
     if (nextUnseen) {
@@ -525,33 +450,6 @@ void X11Desktop::DestroyWindow(WindowId window) {
         if (windows_.empty()) DestroyRetiring();
     }
     XFlush(x_->d());
-}
-
-// A window manager may map its frame after the client, so the client's own
-// MapNotify does not say it is on the display; the frames' do, with a look
-// at the client's state.
-void X11Desktop::FollowFrame(WindowState& window, Xid parent) {
-    Display* d = x_->d();
-    window.holder = window.outerHolder = 0;
-    if (parent == x_->root) return;
-    x11::TrapScope scope(x_->trap, d);
-    window.holder = parent;
-    for (Xid at = parent;;) {
-        ::Window root = 0, up = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, at, &root, &up, &children, &count)) break;
-        if (children) XFree(children);
-        if (up == root || up == 0) {
-            window.outerHolder = at;
-            break;
-        }
-        at = up;
-    }
-    XSelectInput(d, window.holder, StructureNotifyMask);
-    if (window.outerHolder && window.outerHolder != window.holder) XSelectInput(d, window.outerHolder, StructureNotifyMask);
-    // A frame the window manager destroyed meanwhile is no fault: its
-    // DestroyNotify, or the next reparenting, follows.
-    [[maybe_unused]] const Expected<void> followed = scope.Sync();
 }
 
 void X11Desktop::CheckOnDisplay(WindowState& window) {
@@ -600,7 +498,7 @@ void X11Desktop::DestroyRetiring() {
 // The desktop's own deadlines (a probe to give up, a retiring window to
 // destroy), met while it waits.
 std::optional<TimePoint> X11Desktop::HousekeepingDue() const {
-    std::optional<TimePoint> due = frames_.NextGiveUp();
+    std::optional<TimePoint> due = placement_.NextGiveUp();
     for (const Retiring& window : retiring_)
         if (!due || window.until < *due) due = window.until;
     return due;
@@ -608,7 +506,7 @@ std::optional<TimePoint> X11Desktop::HousekeepingDue() const {
 
 void X11Desktop::Housekeeping(TimePoint now) {
     Display* d = x_->d();
-    for (const Xid probe : frames_.TakeExpiredProbes(now)) XDestroyWindow(d, probe);
+    placement_.GiveUpProbes(now);
     std::erase_if(retiring_, [&](const Retiring& window) {
         if (window.until > now) return false;
         XDestroyWindow(d, window.xid);

@@ -21,9 +21,8 @@
 #include "platform/x11/Compositing.h"
 #include "platform/x11/DesktopResources.h"
 #include "platform/x11/StartupNotification.h"
-#include "platform/x11/FrameCache.h"
 #include "platform/x11/Geometry.h"
-#include "platform/x11/Monitors.h"
+#include "platform/x11/Placement.h"
 #include "platform/x11/UniqueFd.h"
 
 namespace vanishio {
@@ -59,7 +58,7 @@ public:
     bool HasWindowManager();
     // The frame learnt for windows of this kind so far, for tests that wait
     // until it is.
-    std::optional<FrameExtents> KnownFrame(Frame kind) const { return frames_.Known(kind); }
+    std::optional<FrameExtents> KnownFrame(Frame kind) const { return placement_.Known(kind); }
 
     struct Connection;  // the display and everything of Xlib (X11Connection.h)
 
@@ -67,16 +66,8 @@ private:
     using Xid = unsigned long;
     struct WindowState {
         Xid xid = 0;
-        int width = 0, height = 0;
-        bool centred = true;
         bool shown = false;
         bool onDisplay = false;         // it and every window holding it mapped
-        Xid holder = 0, outerHolder = 0;  // the window manager's frame windows around it, if any
-        FrameExtents placedWith;  // the frame the window was last centred for
-        x11::Area monitor;              // the monitor it is centred on
-        x11::Point requested;           // the outer corner last asked for
-        bool frameAnnounced = false;    // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
-        Frame frame = Frame::TitleBar;  // what it asked for
         x11::ServerResource picture;    // the pixmap it shows
         // How the compositor's drawing of its first picture shows, and
         // whether it has (Compositing.h).
@@ -88,18 +79,27 @@ private:
     };
     struct Event;  // wraps an XEvent
 
+    // The server's events, one handler for each type (X11Events.cpp).
     std::optional<InputEvent> Translate(Event& event);
-    std::optional<std::optional<InputEvent>> TranslateDesktopEvent(Event& event);
-    std::optional<InputEvent> TranslateWindowEvent(Event& event, WindowId id, WindowState& window);
+    std::optional<InputEvent> OnButton(Event& event);
+    std::optional<InputEvent> OnMotion(Event& event);
+    std::optional<InputEvent> OnKeyPress(Event& event);
+    std::optional<InputEvent> OnKeyRelease(Event& event);
+    std::optional<InputEvent> OnFocus(Event& event);
+    std::optional<InputEvent> OnKeymap(Event& event);
+    std::optional<InputEvent> OnMap(Event& event);
+    std::optional<InputEvent> OnConfigure(Event& event);
+    std::optional<InputEvent> OnReparent(Event& event);
+    std::optional<InputEvent> OnDestroy(Event& event);
+    std::optional<InputEvent> OnProperty(Event& event);
+    std::optional<InputEvent> OnClientMessage(Event& event);
+    std::optional<InputEvent> OnGeneric(Event& event);
+    void WindowManagerChanged();
+    std::optional<InputEvent> SettingsManagerChanged();
     std::pair<WindowId, WindowState*> FindByXid(Xid xid);
     void SetWindowProperties(Xid xid, const WindowSpec& spec);
     void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec);
-    std::optional<FrameExtents> ReadFrameExtents(Xid xid);
-    std::optional<FrameExtents> FrameFromGeometry(const WindowState& window);
-    void Centre(WindowState& window, FrameExtents frame);
-    void FrameSeen(WindowState& window, FrameExtents frame);
     void DestroyRetiring();
-    void FollowFrame(WindowState& window, Xid parent);
     void CheckOnDisplay(WindowState& window);
     void Presented(WindowState& window);
     void PictureDrawn(WindowState& window);
@@ -132,8 +132,7 @@ private:
     };
     std::vector<Retiring> retiring_;
     Milliseconds retiringBound_;
-    x11::FrameCache frames_;
-    x11::MonitorLookup monitors_;
+    x11::Placement placement_;
     x11::Compositing compositing_;
     // Whether the window manager lists _NET_WM_FRAME_DRAWN, as last read;
     // forgotten when the root's _NET_SUPPORTED changes.

@@ -1,6 +1,7 @@
 // What the X server sends, turned into the desktop's input; everything else it
 // says (the window manager's frames and pings, the desktop's resources and
-// settings manager, the keys held) is handled here on the way.
+// settings manager, the compositor's word, the keys held) is handled here on
+// the way. One handler for each type of event, found in a table by the type.
 //
 // Keys: a key press is reported once, when the key goes down while one of
 // the program's windows has the keyboard. Its auto-repeats are not (with
@@ -14,6 +15,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include <array>
 
 #include "platform/x11/Properties.h"
 
@@ -41,180 +44,209 @@ Key KeyOf(XKeyEvent& event) {
 
 }  // namespace
 
-std::optional<InputEvent> X11Desktop::Translate(Event& wrapped) {
-    XEvent& event = wrapped.x;
-    if (std::optional<std::optional<InputEvent>> desktop = TranslateDesktopEvent(wrapped)) return *desktop;
-    const auto [id, window] = FindByXid(event.xany.window);
-    if (!window) return std::nullopt;  // gone, or not ours
-    return TranslateWindowEvent(wrapped, id, *window);
+namespace {
+
+constexpr std::optional<InputEvent> kNothing;
+
+}  // namespace
+
+std::optional<InputEvent> X11Desktop::Translate(Event& event) {
+    using Handler = std::optional<InputEvent> (X11Desktop::*)(Event&);
+    static constexpr auto kHandlers = [] {
+        std::array<Handler, LASTEvent> table{};
+        table[ButtonPress] = table[ButtonRelease] = &X11Desktop::OnButton;
+        table[MotionNotify] = &X11Desktop::OnMotion;
+        table[KeyPress] = &X11Desktop::OnKeyPress;
+        table[KeyRelease] = &X11Desktop::OnKeyRelease;
+        table[FocusIn] = table[FocusOut] = &X11Desktop::OnFocus;
+        table[KeymapNotify] = &X11Desktop::OnKeymap;
+        table[MapNotify] = &X11Desktop::OnMap;
+        table[ConfigureNotify] = &X11Desktop::OnConfigure;
+        table[ReparentNotify] = &X11Desktop::OnReparent;
+        table[DestroyNotify] = &X11Desktop::OnDestroy;
+        table[PropertyNotify] = &X11Desktop::OnProperty;
+        table[ClientMessage] = &X11Desktop::OnClientMessage;
+        table[GenericEvent] = &X11Desktop::OnGeneric;
+        return table;
+    }();
+    const int type = event.x.type;
+    if (type < 0 || type >= LASTEvent || !kHandlers[static_cast<std::size_t>(type)]) return kNothing;
+    return (this->*kHandlers[static_cast<std::size_t>(type)])(event);
 }
 
-// Events that are not about one of the windows themselves: the window
-// manager coming or going, the desktop's resources, a frame probe's answer,
-// the keys held, a frame around a window mapped. Empty when the event is
-// none of these.
-std::optional<std::optional<InputEvent>> X11Desktop::TranslateDesktopEvent(Event& wrapped) {
-    XEvent& event = wrapped.x;
-    const Connection::Atoms& a = *x_->atoms;
-    constexpr std::optional<InputEvent> kHandled;
+std::optional<InputEvent> X11Desktop::OnButton(Event& wrapped) {
+    const XButtonEvent& event = wrapped.x.xbutton;
+    const auto [id, window] = FindByXid(event.window);
+    if (!window) return kNothing;
+    return InputEvent{.kind = event.type == ButtonPress ? InputKind::PointerPress : InputKind::PointerRelease,
+                      .window = id,
+                      .x = event.x,
+                      .y = event.y,
+                      .button = ButtonOf(event.button),
+                      .time = Now()};
+}
 
-    // A window manager that comes or goes is looked for afresh.
-    if ((event.type == PropertyNotify && event.xproperty.window == x_->root &&
-         event.xproperty.atom == a._NET_SUPPORTING_WM_CHECK) ||
-        (event.type == DestroyNotify && event.xdestroywindow.window == windowManagerCheck_ && windowManagerCheck_)) {
-        windowManager_.reset();
-        windowManagerCheck_ = 0;
-        return kHandled;
+std::optional<InputEvent> X11Desktop::OnMotion(Event& wrapped) {
+    const XMotionEvent& event = wrapped.x.xmotion;
+    const auto [id, window] = FindByXid(event.window);
+    if (!window) return kNothing;
+    return InputEvent{.kind = InputKind::PointerMotion, .window = id, .x = event.x, .y = event.y, .time = Now()};
+}
+
+std::optional<InputEvent> X11Desktop::OnKeyPress(Event& wrapped) {
+    XKeyEvent& event = wrapped.x.xkey;
+    const auto [id, window] = FindByXid(event.window);
+    if (!window || keysDown_.test(event.keycode)) return kNothing;  // a repeat, or held from before
+    keysDown_.set(event.keycode);
+    return InputEvent{.kind = InputKind::KeyDown, .window = id, .key = KeyOf(event), .time = Now()};
+}
+
+std::optional<InputEvent> X11Desktop::OnKeyRelease(Event& wrapped) {
+    XKeyEvent& event = wrapped.x.xkey;
+    const auto [id, window] = FindByXid(event.window);
+    if (!window) return kNothing;
+    // Without detectable auto-repeat the server sends a release and a press
+    // with the same time for every repeat: neither is real.
+    Display* d = x_->d();
+    if (XEventsQueued(d, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(d, &next);
+        if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time &&
+            next.xkey.window == event.window) {
+            XNextEvent(d, &next);
+            return kNothing;
+        }
     }
-    if (event.type == PropertyNotify && event.xproperty.window == x_->root) {
-        if (event.xproperty.atom == a._NET_SUPPORTED) frameDrawnListed_.reset();
-        if (event.xproperty.atom != a.RESOURCE_MANAGER) return kHandled;
+    keysDown_.reset(event.keycode);
+    return InputEvent{.kind = InputKind::KeyUp, .window = id, .key = KeyOf(event), .time = Now()};
+}
+
+std::optional<InputEvent> X11Desktop::OnFocus(Event& wrapped) {
+    const XFocusChangeEvent& event = wrapped.x.xfocus;
+    const auto [id, window] = FindByXid(event.window);
+    if (!window) return kNothing;
+    if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return kNothing;
+    if (event.detail == NotifyPointer || event.detail == NotifyInferior) return kNothing;
+    return InputEvent{
+        .kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated, .window = id, .time = Now()};
+}
+
+// Its window field means nothing; it follows the FocusIn it belongs to.
+std::optional<InputEvent> X11Desktop::OnKeymap(Event& wrapped) {
+    const XKeymapEvent& event = wrapped.x.xkeymap;
+    keysDown_.reset();
+    for (std::size_t code = 0; code < keysDown_.size(); ++code)
+        if (event.key_vector[code / 8] & (1 << (code % 8))) keysDown_.set(code);
+    return kNothing;
+}
+
+// One of the windows, or a frame window around one, mapped.
+std::optional<InputEvent> X11Desktop::OnMap(Event& wrapped) {
+    const XMapEvent& event = wrapped.x.xmap;
+    if (event.event != event.window) return kNothing;
+    if (const auto client = placement_.FrameWindowChanged(event.window)) {
+        if (const auto [id, window] = FindByXid(*client); window) CheckOnDisplay(*window);
+        return kNothing;
+    }
+    const auto [id, window] = FindByXid(event.window);
+    if (!window) return kNothing;
+    // The window manager has read its counters: its first frame is done.
+    compositing_.FirstFrameDone(window->frameCounters);
+    CheckOnDisplay(*window);
+    if (window->xid == startup_.Window()) CompleteStartup();  // the first window is on the display
+    return kNothing;
+}
+
+std::optional<InputEvent> X11Desktop::OnConfigure(Event& wrapped) {
+    const XConfigureEvent& event = wrapped.x.xconfigure;
+    if (event.event == event.window) (void)placement_.FrameWindowChanged(event.window);
+    return kNothing;
+}
+
+std::optional<InputEvent> X11Desktop::OnReparent(Event& wrapped) {
+    const XReparentEvent& event = wrapped.x.xreparent;
+    if (event.event == event.window) placement_.Reparented(event.window, event.parent);
+    return kNothing;
+}
+
+// A window manager or a settings manager gone.
+std::optional<InputEvent> X11Desktop::OnDestroy(Event& wrapped) {
+    const XDestroyWindowEvent& event = wrapped.x.xdestroywindow;
+    if (windowManagerCheck_ && event.window == windowManagerCheck_) WindowManagerChanged();
+    if (xsettingsOwner_ && event.window == xsettingsOwner_) return SettingsManagerChanged();
+    return kNothing;
+}
+
+std::optional<InputEvent> X11Desktop::OnProperty(Event& wrapped) {
+    const XPropertyEvent& event = wrapped.x.xproperty;
+    const Connection::Atoms& a = *x_->atoms;
+    if (event.window == x_->root) {
+        if (event.atom == a._NET_SUPPORTING_WM_CHECK) WindowManagerChanged();
+        if (event.atom == a._NET_SUPPORTED) frameDrawnListed_.reset();
+        if (event.atom != a.RESOURCE_MANAGER) return kNothing;
         ReloadResources();
         return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
     }
-    // A settings manager that starts (announced on the root), changes its
-    // settings or goes; reported only where its density counts.
-    const bool newManager = event.type == ClientMessage && event.xclient.window == x_->root &&
-                            event.xclient.message_type == a.MANAGER && event.xclient.format == 32 &&
-                            static_cast<Atom>(event.xclient.data.l[1]) == a._XSETTINGS_S;
-    const bool managerChanged =
-        xsettingsOwner_ && ((event.type == PropertyNotify && event.xproperty.window == xsettingsOwner_ &&
-                             event.xproperty.atom == a._XSETTINGS_SETTINGS) ||
-                            (event.type == DestroyNotify && event.xdestroywindow.window == xsettingsOwner_));
-    if (newManager || managerChanged) {
-        if (resources_.dpi) {
-            xsettingsRead_ = false;  // read again once the resources no longer give it
-            return kHandled;
-        }
-        const int before = Dpi();
-        ReloadXSettings();
-        if (Dpi() == before) return kHandled;
-        return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
-    }
-
-    if (event.type == PropertyNotify && event.xproperty.atom == a._NET_FRAME_EXTENTS)
-        if (auto kind = frames_.TakeProbe(event.xproperty.window)) {
-            if (!frames_.Known(*kind))
-                if (auto frame = ReadFrameExtents(event.xproperty.window)) frames_.Learn(*kind, *frame);
-            XDestroyWindow(x_->d(), event.xproperty.window);
-            return kHandled;
-        }
-
-    if (const auto presented = compositing_.PresentedWindow(event)) {
-        if (const auto [id, window] = FindByXid(*presented); window) Presented(*window);
-        return kHandled;
-    }
-
-    // Its window field means nothing; it follows the FocusIn it belongs to.
-    if (event.type == KeymapNotify) {
-        keysDown_.reset();
-        for (std::size_t code = 0; code < keysDown_.size(); ++code)
-            if (event.xkeymap.key_vector[code / 8] & (1 << (code % 8))) keysDown_.set(code);
-        return kHandled;
-    }
-
-    // The window manager's windows around one of ours.
-    if ((event.type == MapNotify && event.xmap.event == event.xmap.window) ||
-        (event.type == ConfigureNotify && event.xconfigure.event == event.xconfigure.window))
-        for (auto& [id, window] : windows_) {
-            if (window.holder != event.xany.window && window.outerHolder != event.xany.window) continue;
-            if (event.type == MapNotify) CheckOnDisplay(window);
-            if (!window.frameAnnounced && event.xany.window == window.outerHolder)
-                if (auto frame = FrameFromGeometry(window)) FrameSeen(window, *frame);
-            return kHandled;
-        }
-    return std::nullopt;
+    if (xsettingsOwner_ && event.window == xsettingsOwner_ && event.atom == a._XSETTINGS_SETTINGS)
+        return SettingsManagerChanged();
+    if (event.atom == a._NET_FRAME_EXTENTS && !placement_.ProbeAnswered(event.window))
+        placement_.FrameAnnounced(event.window);
+    return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::TranslateWindowEvent(Event& wrapped, WindowId id, WindowState& window) {
-    XEvent& event = wrapped.x;
-    Display* d = x_->d();
+std::optional<InputEvent> X11Desktop::OnClientMessage(Event& wrapped) {
+    XClientMessageEvent& event = wrapped.x.xclient;
     const Connection::Atoms& a = *x_->atoms;
-    InputEvent input{.window = id, .time = Now()};
+    if (event.format != 32) return kNothing;
+    // A settings manager that starts, announced on the root.
+    if (event.window == x_->root && event.message_type == a.MANAGER &&
+        static_cast<Atom>(event.data.l[1]) == a._XSETTINGS_S)
+        return SettingsManagerChanged();
+    const auto [id, window] = FindByXid(event.window);
+    if (!window) return kNothing;
+    if (event.message_type == a._NET_WM_FRAME_DRAWN) {
+        if (window->firstPicture == x11::FirstPictureSignal::FrameDrawn &&
+            x11::Compositing::CountsFirstFrame(event.data.l[0], event.data.l[1]))
+            PictureDrawn(*window);
+        return kNothing;
+    }
+    if (event.message_type != a.WM_PROTOCOLS) return kNothing;
+    if (static_cast<Atom>(event.data.l[0]) == a.WM_DELETE_WINDOW)
+        return InputEvent{.kind = InputKind::CloseRequest, .window = id, .time = Now()};
+    if (static_cast<Atom>(event.data.l[0]) == a._NET_WM_PING) {
+        Display* d = x_->d();
+        XEvent reply = wrapped.x;
+        reply.xclient.window = x_->root;
+        XSendEvent(d, x_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+        XFlush(d);
+    }
+    return kNothing;
+}
 
-    switch (event.type) {
-    case ButtonPress:
-    case ButtonRelease:
-        input.kind = event.type == ButtonPress ? InputKind::PointerPress : InputKind::PointerRelease;
-        input.x = event.xbutton.x;
-        input.y = event.xbutton.y;
-        input.button = ButtonOf(event.xbutton.button);
-        return input;
-    case MotionNotify:
-        input.kind = InputKind::PointerMotion;
-        input.x = event.xmotion.x;
-        input.y = event.xmotion.y;
-        return input;
-    case KeyPress:
-        if (keysDown_.test(event.xkey.keycode)) return std::nullopt;  // a repeat, or held from before
-        keysDown_.set(event.xkey.keycode);
-        input.kind = InputKind::KeyDown;
-        input.key = KeyOf(event.xkey);
-        return input;
-    case KeyRelease: {
-        input.kind = InputKind::KeyUp;
-        input.key = KeyOf(event.xkey);
-        // Without detectable auto-repeat the server sends a release and a
-        // press with the same time for every repeat: neither is real.
-        if (XEventsQueued(d, QueuedAfterReading) > 0) {
-            XEvent next;
-            XPeekEvent(d, &next);
-            if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time &&
-                next.xkey.window == event.xkey.window) {
-                XNextEvent(d, &next);
-                return std::nullopt;
-            }
-        }
-        keysDown_.reset(event.xkey.keycode);
-        return input;
+// Of the extensions', only the Present extension's completions are asked for.
+std::optional<InputEvent> X11Desktop::OnGeneric(Event& wrapped) {
+    if (const auto presented = compositing_.PresentedWindow(wrapped.x))
+        if (const auto [id, window] = FindByXid(*presented); window) Presented(*window);
+    return kNothing;
+}
+
+// A window manager that comes or goes is looked for afresh.
+void X11Desktop::WindowManagerChanged() {
+    windowManager_.reset();
+    windowManagerCheck_ = 0;
+}
+
+// A settings manager that starts, changes its settings or goes; reported
+// only where its density counts.
+std::optional<InputEvent> X11Desktop::SettingsManagerChanged() {
+    if (resources_.dpi) {
+        xsettingsRead_ = false;  // read again once the resources no longer give it
+        return kNothing;
     }
-    case MapNotify:
-        // The window manager has read its counters: its first frame is done.
-        if (event.xmap.window == window.xid) compositing_.FirstFrameDone(window.frameCounters);
-        if (event.xmap.window == window.xid) CheckOnDisplay(window);
-        if (window.xid == startup_.Window()) CompleteStartup();  // the first window is on the display
-        return std::nullopt;
-    case FocusIn:
-    case FocusOut:
-        if (event.xfocus.mode != NotifyNormal && event.xfocus.mode != NotifyWhileGrabbed) return std::nullopt;
-        if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) return std::nullopt;
-        input.kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated;
-        return input;
-    case ClientMessage:
-        if (event.xclient.message_type == a._NET_WM_FRAME_DRAWN && event.xclient.format == 32 &&
-            window.firstPicture == x11::FirstPictureSignal::FrameDrawn &&
-            x11::Compositing::CountsFirstFrame(event.xclient.data.l[0], event.xclient.data.l[1])) {
-            PictureDrawn(window);
-            return std::nullopt;
-        }
-        if (event.xclient.message_type != a.WM_PROTOCOLS || event.xclient.format != 32) return std::nullopt;
-        if (static_cast<Atom>(event.xclient.data.l[0]) == a.WM_DELETE_WINDOW) {
-            input.kind = InputKind::CloseRequest;
-            return input;
-        }
-        if (static_cast<Atom>(event.xclient.data.l[0]) == a._NET_WM_PING) {
-            XEvent reply = event;
-            reply.xclient.window = x_->root;
-            XSendEvent(d, x_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
-            XFlush(d);
-        }
-        return std::nullopt;
-    case PropertyNotify:
-        if (event.xproperty.atom == a._NET_FRAME_EXTENTS)
-            if (auto frame = ReadFrameExtents(window.xid)) {
-                window.frameAnnounced = true;
-                FrameSeen(window, *frame);
-            }
-        return std::nullopt;
-    case ReparentNotify:
-        if (event.xreparent.window != window.xid) return std::nullopt;
-        // Into a frame of the window manager's: until the frame is
-        // announced, its geometry tells what it is, as it is mapped and moved.
-        FollowFrame(window, event.xreparent.parent);
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    const int before = Dpi();
+    ReloadXSettings();
+    if (Dpi() == before) return kNothing;
+    return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
 }
 
 }  // namespace vanishio

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/Observer.h"
@@ -105,9 +105,8 @@ TEST_P(CompositorTest, TheOldWindowGoesOnlyOnceTheNextIsDrawn) {
     if (!compositor) return;  // no one but the observer to see the order: it went, the next mapped first
 
     const auto log = compositor->Log();
-    const auto gone = std::ranges::find_if(log, [&](const CompositorSaw& s) {
-        return s.kind == CompositorSaw::Destroyed && s.window == oldXid;
-    });
+    const auto gone = std::ranges::find_if(
+        log, [&](const CompositorSaw& s) { return s.kind == CompositorSaw::Destroyed && s.window == oldXid; });
     ASSERT_NE(gone, log.end());
     const auto end = static_cast<std::size_t>(gone - log.begin());
     EXPECT_TRUE(Before(log, end, CompositorSaw::Mapped, nextXid)) << "the old window went before the next was mapped";

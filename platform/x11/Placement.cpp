@@ -1,0 +1,166 @@
+#include "platform/x11/Placement.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "platform/x11/ErrorTrap.h"
+#include "platform/x11/Properties.h"
+#include "platform/x11/WindowHints.h"
+
+namespace vanishio::x11 {
+
+namespace {
+
+// How long a probe for a kind of frame waits for the window manager's answer
+// before it is given up and destroyed.
+constexpr Milliseconds kProbeWait{2000};
+
+}  // namespace
+
+Placement::Placement(Display* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms)
+    : display_(display), root_(root), trap_(&trap), atoms_(atoms), monitors_(display, root, screen) {}
+
+// Nothing is put around a frameless window, and nothing is guessed for a
+// kind not seen yet: it is placed as if unframed and re-centred when its
+// frame shows.
+Placement::Spot Placement::Place(const WindowSpec& spec, bool framed) const {
+    Spot spot;
+    spot.frame = framed && spec.frame != Frame::Undecorated ? cache_.Best(spec.frame) : FrameExtents{};
+    spot.monitor = monitors_.Primary();
+    if (spec.centred) spot.at = CentredOrigin(spot.monitor, spec.width, spec.height, spot.frame);
+    return spot;
+}
+
+void Placement::Follow(unsigned long client, const WindowSpec& spec, const Spot& spot) {
+    placed_[client] = Placed{.width = spec.width,
+                             .height = spec.height,
+                             .centred = spec.centred,
+                             .kind = spec.frame,
+                             .placedWith = spot.frame,
+                             .monitor = spot.monitor,
+                             .requested = spot.at};
+}
+
+void Placement::Forget(unsigned long client) { placed_.erase(client); }
+
+void Placement::Probe(std::span<const Frame> kinds, TimePoint now) {
+    for (const Frame kind : kinds) {
+        if (!cache_.WorthProbing(kind)) continue;
+        WindowSpec spec;
+        spec.frame = kind;
+        XSetWindowAttributes attrs{};
+        attrs.event_mask = PropertyChangeMask;
+        const ::Window probe = XCreateWindow(display_, root_, -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
+                                             CopyFromParent, CWEventMask, &attrs);
+        SetMotifHints(display_, probe, atoms_.motifHints, MotifHintsFor(spec));
+        SetCardinals(display_, probe, atoms_.windowType, XA_ATOM, {atoms_.windowTypeNormal});
+        SendToRoot(display_, root_, probe, atoms_.requestFrameExtents, {});
+        cache_.AddProbe(probe, kind, now + kProbeWait);
+    }
+    XFlush(display_);
+}
+
+bool Placement::ProbeAnswered(unsigned long window) {
+    const auto kind = cache_.TakeProbe(window);
+    if (!kind) return false;
+    if (!cache_.Known(*kind))
+        if (auto frame = ReadFrameExtents(window)) cache_.Learn(*kind, *frame);
+    XDestroyWindow(display_, window);
+    return true;
+}
+
+void Placement::GiveUpProbes(TimePoint now) {
+    for (const unsigned long probe : cache_.TakeExpiredProbes(now)) XDestroyWindow(display_, probe);
+}
+
+void Placement::DestroyProbes() {
+    for (const unsigned long probe : cache_.TakeAllProbes()) XDestroyWindow(display_, probe);
+}
+
+std::optional<FrameExtents> Placement::ReadFrameExtents(unsigned long window) const {
+    const auto v = ReadCardinals(display_, window, atoms_.frameExtents, XA_CARDINAL, 4);
+    if (v.size() != 4) return std::nullopt;
+    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+}
+
+void Placement::FrameAnnounced(unsigned long client) {
+    auto it = placed_.find(client);
+    if (it == placed_.end()) return;
+    if (auto frame = ReadFrameExtents(client)) {
+        it->second.frameAnnounced = true;
+        FrameSeen(client, it->second, *frame);
+    }
+}
+
+// A window manager may map its frame after the client, so the client's own
+// MapNotify does not say it is on the display; the frame windows' do, and
+// until the frame is announced the outermost one's geometry tells what it is,
+// as it is mapped and moved.
+void Placement::Reparented(unsigned long client, unsigned long parent) {
+    auto it = placed_.find(client);
+    if (it == placed_.end()) return;
+    Placed& placed = it->second;
+    placed.frameWindow = placed.outermostFrame = 0;
+    if (parent == root_) return;
+    TrapScope scope(*trap_, display_);
+    placed.frameWindow = parent;
+    for (unsigned long at = parent;;) {
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, at, &root, &up, &children, &count)) break;
+        if (children) XFree(children);
+        if (up == root || up == 0) {
+            placed.outermostFrame = at;
+            break;
+        }
+        at = up;
+    }
+    XSelectInput(display_, placed.frameWindow, StructureNotifyMask);
+    if (placed.outermostFrame && placed.outermostFrame != placed.frameWindow)
+        XSelectInput(display_, placed.outermostFrame, StructureNotifyMask);
+    // A frame the window manager destroyed meanwhile is no fault: its
+    // DestroyNotify, or the next reparenting, follows.
+    [[maybe_unused]] const Expected<void> followed = scope.Sync();
+}
+
+std::optional<unsigned long> Placement::FrameWindowChanged(unsigned long window) {
+    for (auto& [client, placed] : placed_) {
+        if (placed.frameWindow != window && placed.outermostFrame != window) continue;
+        if (!placed.frameAnnounced && window == placed.outermostFrame)
+            if (auto frame = FrameFromGeometry(client, placed)) FrameSeen(client, placed, *frame);
+        return client;
+    }
+    return std::nullopt;
+}
+
+// The frame as its geometry shows it, for a window manager that does not
+// announce it: the frame that, centred, puts the window manager's outermost
+// window where it belongs. A window manager may take the corner asked for as
+// that of its visible frame inside a larger window (one with a shadow
+// around it); the offset between the two counts twice, once on each side.
+std::optional<FrameExtents> Placement::FrameFromGeometry(unsigned long client, const Placed& placed) const {
+    if (!placed.outermostFrame) return std::nullopt;
+    ::Window root = 0, child = 0;
+    int fx = 0, fy = 0, cx = 0, cy = 0;
+    unsigned fw = 0, fh = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display_, placed.outermostFrame, &root, &fx, &fy, &fw, &fh, &border, &depth) ||
+        !XTranslateCoordinates(display_, client, root_, 0, 0, &cx, &cy, &child))
+        return std::nullopt;
+    const Point asked = placed.requested;
+    const int offsetX = fx - asked.x, offsetY = fy - asked.y;
+    const FrameExtents frame{cx - asked.x, static_cast<int>(fw) + 2 * offsetX - placed.width - (cx - asked.x),
+                             cy - asked.y, static_cast<int>(fh) + 2 * offsetY - placed.height - (cy - asked.y)};
+    if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return std::nullopt;
+    return frame;
+}
+
+void Placement::FrameSeen(unsigned long client, Placed& placed, FrameExtents frame) {
+    cache_.Learn(placed.kind, frame);
+    if (!placed.centred || frame == placed.placedWith) return;
+    placed.placedWith = frame;
+    placed.requested = CentredOrigin(placed.monitor, placed.width, placed.height, frame);
+    XMoveWindow(display_, client, placed.requested.x, placed.requested.y);
+    XFlush(display_);
+}
+
+}  // namespace vanishio::x11

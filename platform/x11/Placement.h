@@ -1,0 +1,94 @@
+#pragma once
+// Where each window goes, and what the window manager puts around it: the
+// one owner of frames. Each window is created centred, frame included, on
+// the primary monitor (Monitors.h), for the frame it will most likely get
+// (some window managers, Xwayland's, place a window where it was created and
+// ignore a move before it is mapped), and moved again only if the frame it
+// really gets differs: the one announced in _NET_FRAME_EXTENTS, or, where
+// none is, the one the window manager's outermost frame window shows.
+// Kinds of frame are asked for ahead with an unmapped probe window each, and
+// a later window of a kind is placed for the frame the last one got
+// (FrameCache.h). No screen change waits for any of this.
+
+#include <map>
+#include <optional>
+#include <span>
+
+#include "platform/Desktop.h"
+#include "platform/FrameExtents.h"
+#include "platform/x11/ErrorTrapState.h"
+#include "platform/x11/FrameCache.h"
+#include "platform/x11/Geometry.h"
+#include "platform/x11/Monitors.h"
+
+struct _XDisplay;
+
+namespace vanishio::x11 {
+
+struct PlacementAtoms {
+    unsigned long motifHints = 0, windowType = 0, windowTypeNormal = 0, requestFrameExtents = 0, frameExtents = 0;
+};
+
+class Placement {
+public:
+    Placement() = default;
+    Placement(_XDisplay* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms);
+
+    // Where a new window of `spec` is created (framed: whether a window
+    // manager will put a frame around it): its outer corner, and the frame
+    // and monitor that corner is for.
+    struct Spot {
+        Point at;
+        FrameExtents frame;
+        Area monitor;
+    };
+    Spot Place(const WindowSpec& spec, bool framed) const;
+    // The client window created there, from now on followed.
+    void Follow(unsigned long client, const WindowSpec& spec, const Spot& spot);
+    void Forget(unsigned long client);
+
+    // The frame last seen around a window of this kind, if any.
+    std::optional<FrameExtents> Known(Frame kind) const { return cache_.Known(kind); }
+    // Sends a probe for each kind of frame not known nor asked about yet,
+    // given up a while after `now`.
+    void Probe(std::span<const Frame> kinds, TimePoint now);
+    // A probe's frame announced: learnt, and the probe destroyed. False when
+    // `window` is no probe.
+    bool ProbeAnswered(unsigned long window);
+    std::optional<TimePoint> NextGiveUp() const { return cache_.NextGiveUp(); }
+    void GiveUpProbes(TimePoint now);
+    void DestroyProbes();
+
+    // What the window manager does with a followed client: announces its
+    // frame, puts it into a frame window of its own.
+    void FrameAnnounced(unsigned long client);
+    void Reparented(unsigned long client, unsigned long parent);
+    // A frame window mapped or moved: the client it holds, if it is one.
+    std::optional<unsigned long> FrameWindowChanged(unsigned long window);
+
+private:
+    struct Placed {
+        int width = 0, height = 0;
+        bool centred = true;
+        Frame kind = Frame::TitleBar;
+        FrameExtents placedWith;           // the frame it was last centred for
+        Area monitor;                      // the monitor it is centred on
+        Point requested;                   // the outer corner last asked for
+        bool frameAnnounced = false;       // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
+        unsigned long frameWindow = 0;     // the window manager's window it was put into
+        unsigned long outermostFrame = 0;  // that window's ancestor on the root (or itself)
+    };
+    std::optional<FrameExtents> ReadFrameExtents(unsigned long window) const;
+    std::optional<FrameExtents> FrameFromGeometry(unsigned long client, const Placed& placed) const;
+    void FrameSeen(unsigned long client, Placed& placed, FrameExtents frame);
+
+    _XDisplay* display_ = nullptr;
+    unsigned long root_ = 0;
+    ErrorTrapState* trap_ = nullptr;
+    PlacementAtoms atoms_;
+    FrameCache cache_;
+    MonitorLookup monitors_;
+    std::map<unsigned long, Placed> placed_;
+};
+
+}  // namespace vanishio::x11
