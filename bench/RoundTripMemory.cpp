@@ -16,15 +16,13 @@
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "tests/support/Silence.h"
 
 namespace {
 
 using namespace vanishio;
+using vanishio::testing::Silence;
 using namespace std::chrono_literals;
-
-struct Silence final : SoundPlayer {
-    void Play(const SoundRequest&) override {}
-};
 
 long StatusKiB(const char* key) {
     std::ifstream status("/proc/self/status");

@@ -21,7 +21,7 @@ void frmCard5_Timer1_Timer(Trick& t) { t.Show(frmFinal); t.Unload(frmCard5); }
 void frmFinal_Timer1_Timer(Trick& t) { t.Show(frmA20); t.Unload(frmFinal); }
 void frmDuh_Load(Trick& t) { t.PlaySoundCue(CHORD); }
 void frmDuh_Timer1_Timer(Trick& t) { t.Unload(frmDuh); t.Show(frmCard6); }
-void frmA20_Command1_Click(Trick& t) { t.End(); }
+void frmA20_Command1_Click(Trick& t) { t.EndProgram(); }
 // clang-format on
 
 }  // namespace vanishio::screens

@@ -1,6 +1,6 @@
 #pragma once
 // The trick as a program: the screen manager over the ten screens, the
-// binding table, and the sound cues. Handlers reach Show, Unload, End and
+// binding table, and the sound cues. Handlers reach Show, Unload, EndProgram and
 // PlaySoundCue through the Trick they are given; they keep nothing.
 
 #include "platform/Desktop.h"
@@ -25,7 +25,7 @@ public:
     // What handlers do.
     void Show(const ScreenDef& screen) { manager_.Show(screen); }
     void Unload(const ScreenDef& screen) { manager_.Unload(screen); }
-    [[noreturn]] void End() { manager_.EndProgram(); }
+    [[noreturn]] void EndProgram() { manager_.EndProgram(); }
     void PlaySoundCue(SoundCue cue) { module1_.PlaySoundCue(cue); }
 
 private:

@@ -60,9 +60,12 @@ void Compositing::FirstFrameDone(const FrameCounters& counters) {
     if (counters.extended) XSyncSetCounter(display_, counters.extended.get(), ValueOf(kFirstFrameDone));
 }
 
+void Compositing::WatchPresentations(unsigned long window) {
+    if (presentOpcode_ && *presentOpcode_) XPresentSelectInput(display_, window, PresentCompleteNotifyMask);
+}
+
 void Compositing::PresentAgain(unsigned long window, unsigned long pixmap) {
     if (!presentOpcode_ || !*presentOpcode_) return;
-    XPresentSelectInput(display_, window, PresentCompleteNotifyMask);
     XPresentPixmap(display_, window, pixmap, 0, 0, 0, 0, 0, 0, 0, 0, PresentOptionNone, 0, 0, 0, nullptr, 0);
 }
 

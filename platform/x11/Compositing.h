@@ -47,6 +47,8 @@ public:
     }
 
     static constexpr int kPresentationsUntilDrawn = 2;
+    // Asks for the completions of presentations on `window`, once.
+    void WatchPresentations(unsigned long window);
     // Presents `pixmap` (the window's picture, unchanged) on `window`; its
     // completion arrives as an event that PresentedWindow recognises.
     void PresentAgain(unsigned long window, unsigned long pixmap);

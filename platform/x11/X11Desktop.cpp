@@ -460,8 +460,12 @@ void X11Desktop::CheckOnDisplay(WindowState& window) {
     switch (window.firstPicture) {
     case x11::FirstPictureSignal::Mapped: window.pictureDrawn = true; break;
     case x11::FirstPictureSignal::Presented:
-        if (window.picture) compositing_.PresentAgain(window.xid, window.picture.get());
-        else window.pictureDrawn = true;  // nothing to draw: the map is all there is
+        if (window.picture) {
+            compositing_.WatchPresentations(window.xid);
+            compositing_.PresentAgain(window.xid, window.picture.get());
+        } else {
+            window.pictureDrawn = true;  // nothing to draw: the map is all there is
+        }
         break;
     case x11::FirstPictureSignal::FrameDrawn: break;
     }

@@ -39,14 +39,6 @@
 
 
 namespace vanishio::testing {
-
-static bool operator==(const Geometry& a, const Geometry& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-static std::ostream& operator<<(std::ostream& out, const Geometry& g) {
-    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,11 +56,6 @@ std::pair<int, int> SizeOf(const ScreenDef& screen, int dpi = kStandardDpi) {
 const Bitmap& Splash() {
     static const Bitmap splash = DecodePicture(*screens::frmFlash.controls[1].Picture).value().Natural();
     return splash;
-}
-
-bool Installed(const char* tool) {
-    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
 }
 
 // A desktop of the test's own, 1024x768, with or without a window manager,

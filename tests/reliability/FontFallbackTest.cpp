@@ -17,9 +17,12 @@
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "tests/support/Silence.h"
 
 namespace vanishio::screens {
 namespace {
+
+using testing::Silence;
 
 void RequireFontCase(const char* wanted) {
     const char* fontCase = std::getenv("VANISHIO_FONT_CASE");
@@ -28,10 +31,6 @@ void RequireFontCase(const char* wanted) {
 }
 
 bool HasInk(std::string_view text) { return text.find_first_not_of(' ') != std::string_view::npos; }
-
-struct Silence final : SoundPlayer {
-    void Play(const SoundRequest&) override {}
-};
 
 TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
     RequireFontCase("dejavu-only");

@@ -28,12 +28,14 @@
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "platform/sound/CanberraSound.h"
 #include "screens/Trick.h"
+#include "tests/support/Silence.h"
 #include "StalledSound.h"
 
 namespace vanishio::screens {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Silence;
 using testing::StalledAlsaConfig;
 using testing::WaveFile;
 using namespace std::chrono_literals;
@@ -67,10 +69,6 @@ struct SoundWorld {
     void Cue(const std::string& name, const std::string& bytes) const {
         WriteFile(prefix() / "drive_c/windows/media" / name, bytes);
     }
-};
-
-struct Silence final : SoundPlayer {
-    void Play(const SoundRequest&) override {}
 };
 
 // What the desktop saw of one whole run, Enter on both buttons, with

@@ -18,9 +18,12 @@
 #include "runtime/Pictures.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "tests/support/Silence.h"
 
 namespace vanishio::screens {
 namespace {
+
+using vanishio::testing::Silence;
 
 enum class Ground { Opaque, OpaqueWhite, Transparent };
 
@@ -54,9 +57,9 @@ const std::vector<ExpectedAsset>& Expected() {
     return table;
 }
 
-std::string NameOf(const testing::TestParamInfo<ExpectedAsset>& info) { return std::string(info.param.asset->name); }
+std::string NameOf(const ::testing::TestParamInfo<ExpectedAsset>& info) { return std::string(info.param.asset->name); }
 
-class EveryAsset : public testing::TestWithParam<ExpectedAsset> {};
+class EveryAsset : public ::testing::TestWithParam<ExpectedAsset> {};
 
 bool Opaque(const Bitmap& b) {
     for (std::uint32_t p : b.pixels)
@@ -152,7 +155,7 @@ JpegMarkers ReadMarkers(std::span<const std::uint8_t> d) {
     return m;
 }
 
-class EveryJpeg : public testing::TestWithParam<ExpectedAsset> {};
+class EveryJpeg : public ::testing::TestWithParam<ExpectedAsset> {};
 
 std::vector<ExpectedAsset> Jpegs() {
     std::vector<ExpectedAsset> jpegs;
@@ -176,8 +179,8 @@ TEST_P(EveryJpeg, IsProgressiveJfif101At96Dpi) {
     EXPECT_EQ(m.height, want.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nineteen, EveryAsset, testing::ValuesIn(Expected()), NameOf);
-INSTANTIATE_TEST_SUITE_P(Twelve, EveryJpeg, testing::ValuesIn(Jpegs()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Nineteen, EveryAsset, ::testing::ValuesIn(Expected()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Twelve, EveryJpeg, ::testing::ValuesIn(Jpegs()), NameOf);
 
 TEST(Pictures, TheTableNamesEveryAssetOnce) {
     std::set<std::string_view> names;
@@ -199,12 +202,8 @@ TEST(Pictures, EveryImageControlIsItsPictureSizePlusItsBorder) {
         }
 }
 
-struct Silence final : SoundPlayer {
-    void Play(const SoundRequest&) override {}
-};
-
 // The program's own screens on a desktop in memory; Show gives what was drawn.
-class OnScreen : public testing::Test {
+class OnScreen : public ::testing::Test {
 protected:
     OffscreenDesktop desktop;
     Silence sound;
@@ -218,7 +217,7 @@ protected:
     }
 };
 
-class ShownScreen : public OnScreen, public testing::WithParamInterface<const ScreenDef*> {};
+class ShownScreen : public OnScreen, public ::testing::WithParamInterface<const ScreenDef*> {};
 
 TEST_P(ShownScreen, DrawsEachPictureUnscaledInsideItsControl) {
     const ScreenDef& screen = *GetParam();
@@ -252,7 +251,7 @@ TEST_P(ShownScreen, CarriesEveryImageOfItsIconOnItsWindow) {
     EXPECT_EQ(shown->spec.icons, icon->images) << screen.Icon->name;
 }
 
-INSTANTIATE_TEST_SUITE_P(TheTen, ShownScreen, testing::ValuesIn(kScreenTable),
+INSTANTIATE_TEST_SUITE_P(TheTen, ShownScreen, ::testing::ValuesIn(kScreenTable),
                          [](const auto& info) { return std::string(info.param->name); });
 
 TEST_F(OnScreen, TheSplashWindowIsThePictureEdgeToEdge) {

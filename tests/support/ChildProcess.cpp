@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -130,6 +132,18 @@ std::size_t ChildProcess::Read(char* into, std::size_t size) {
 
 bool ExitedWith(std::optional<int> status, int code) {
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+bool Installed(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "";
+    while (!dirs.empty()) {
+        const std::size_t end = std::min(dirs.find(':'), dirs.size());
+        const std::string dir(dirs.substr(0, end));
+        if (::access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0) return true;
+        dirs.remove_prefix(std::min(end + 1, dirs.size()));
+    }
+    return false;
 }
 
 }  // namespace vanishio::testing

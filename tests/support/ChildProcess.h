@@ -64,4 +64,7 @@ private:
 // Whether a wait status is a normal exit with `code`.
 bool ExitedWith(std::optional<int> status, int code);
 
+// Whether a program of that name can be started: one on PATH that may be run.
+bool Installed(const std::string& program);
+
 }  // namespace vanishio::testing

@@ -12,11 +12,16 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <ostream>
 #include <string_view>
 #include <utility>
 #include <thread>
 
 namespace vanishio::testing {
+
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
 
 struct Observer::Impl {
     Display* display = nullptr;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,11 @@ constexpr std::chrono::milliseconds kPatience{30000};
 struct Geometry {
     int x = 0, y = 0;  // client area's top-left corner on the root window
     int width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
 };
+
+// WxH+X+Y, as X11 geometry strings go.
+std::ostream& operator<<(std::ostream& out, const Geometry& g);
 
 // What the server said of a watched window or of a child of the root, in
 // the server's order.

@@ -30,12 +30,6 @@ TEST_F(FrameTest, AWindowOfAKindNotLearntYetIsCentredWithTheFrameItGets) {
     EXPECT_TRUE(Centred(Xid(id), 2));
 }
 
-}  // namespace
-}  // namespace vanishio::testing
-
-namespace vanishio::testing {
-namespace {
-
 // Under a window manager that neither answers the request nor announces the
 // frame, and places a window only where it was created (weston's Xwayland),
 // the frame is learnt from the first window of a kind: every later one is

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "X11Fixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace vanishio::testing {
 namespace {
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         X11Test::SetUp();
         if (IsSkipped()) return;
-        if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+        if (!Installed("xrandr")) GTEST_SKIP() << "xrandr is not installed";
     }
     void TearDown() override {
         for (const std::string& name : added_) Xrandr("--delmonitor " + name);

@@ -4,14 +4,10 @@
 
 #include "X11Fixture.h"
 #include "screens/Trick.h"
+#include "tests/support/Silence.h"
 
 namespace vanishio::testing {
 namespace {
-
-class Silence final : public SoundPlayer {
-public:
-    void Play(const SoundRequest&) override {}
-};
 
 TEST_F(WindowTest, TrickRunsFromTheSplashThroughNextToDrawSix) {
     Silence sound;

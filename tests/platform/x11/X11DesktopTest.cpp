@@ -254,9 +254,7 @@ TEST_F(X11Test, PresentedImageIsShownAndRepaintedByTheServerAlone) {
     Bitmap image(w, h, OpaquePixel(0xFF0000));
     for (int y = 0; y < h; ++y)
         for (int x = w / 2; x < w; ++x) image.at(x, y) = OpaquePixel(0x0000FF);
-    const WindowId id = desktop->CreateWindow(Spec("pixels", w, h, Frame::Undecorated));
-    desktop->Present(id, image);
-    desktop->ShowWindow(id);
+    const WindowId id = Show(Spec("pixels", w, h, Frame::Undecorated), image);
     const unsigned long xid = Xid(id);
     ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
     const Geometry g = observer->ClientGeometry(xid);
@@ -285,10 +283,7 @@ TEST_F(X11Test, ColoursComeOutOnTheScreensVisualAsNearAsItsDepthAllows) {
     Bitmap image(w, kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < w; ++x) image.at(x, y) = OpaquePixel(colours[x / kStripe]);
-    const WindowId id = desktop->CreateWindow(Spec("depth", w, kHeight, Frame::Undecorated));
-    desktop->Present(id, image);
-    desktop->ShowWindow(id);
-    const unsigned long xid = Xid(id);
+    const unsigned long xid = Xid(Show(Spec("depth", w, kHeight, Frame::Undecorated), image));
     ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
     const Geometry g = observer->ClientGeometry(xid);
     // Half a level of the narrowest channel (5 bits at depth 16), read back.
@@ -372,12 +367,6 @@ TEST_F(X11Test, WaitWakesOnItsDeadlineAndNeverBefore) {
         ++woken;
     }
 }
-
-}  // namespace
-}  // namespace vanishio::testing
-
-namespace vanishio::testing {
-namespace {
 
 // AwaitOnScreen comes back once the window manager has put the window on the
 // display (without waiting out its timeout for one already there or one not

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/Observer.h"
@@ -116,12 +117,15 @@ protected:
         return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;
     }
 
-    // Created, drawn in one colour and shown, without waiting for anything.
-    WindowId Show(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
+    // Created, showing `image` and shown, without waiting for anything.
+    WindowId Show(const WindowSpec& spec, const Bitmap& image) {
         const WindowId id = desktop->CreateWindow(spec);
-        desktop->Present(id, Bitmap(spec.width, spec.height, colour));
+        desktop->Present(id, image);
         desktop->ShowWindow(id);
         return id;
+    }
+    WindowId Show(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
+        return Show(spec, Bitmap(spec.width, spec.height, colour));
     }
 
     // Shown, and settled where it belongs.
@@ -141,14 +145,13 @@ protected:
 
     // What the observer sees of a window, for a failure's message.
     std::string Describe(unsigned long xid) {
-        const Geometry g = observer->ClientGeometry(xid);
         const FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
-        return std::string(observer->Viewable(xid) ? "viewable" : "not viewable") + ", client " +
-               std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) + "+" +
-               std::to_string(g.y) + ", frame " + (observer->FrameExtents(xid) ? "" : "unannounced ") +
-               std::to_string(f.left) + "," + std::to_string(f.right) + "," + std::to_string(f.top) + "," +
-               std::to_string(f.bottom) + (Centred(xid) ? ", centred" : ", not centred") +
-               (observer->ActiveWindow() == xid ? ", active" : ", not active");
+        std::ostringstream out;
+        out << (observer->Viewable(xid) ? "viewable" : "not viewable") << ", client " << observer->ClientGeometry(xid)
+            << ", frame " << (observer->FrameExtents(xid) ? "" : "unannounced ") << f.left << "," << f.right << ","
+            << f.top << "," << f.bottom << (Centred(xid) ? ", centred" : ", not centred")
+            << (observer->ActiveWindow() == xid ? ", active" : ", not active");
+        return out.str();
     }
 
     std::unique_ptr<Observer> observer;
