@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -200,31 +201,28 @@ struct TimedOut {};
 // through the test support's observer.
 class Watcher {
 public:
-    Watcher() : d_(XOpenDisplay(nullptr)), look_(vanishio::testing::Observer::Open()) {
-        if (!d_ || !look_) Die("cannot open the X display");
-        root_ = DefaultRootWindow(d_);
-        XSelectInput(d_, root_, SubstructureNotifyMask);
+    Watcher() : display_(XOpenDisplay(nullptr), XCloseDisplay), look_(vanishio::testing::Observer::Open()) {
+        if (!display_ || !look_) Die("cannot open the X display");
+        root_ = DefaultRootWindow(display_.get());
+        XSelectInput(display_.get(), root_, SubstructureNotifyMask);
         managed_ = look_->WindowManagerRunning();
-        XSync(d_, False);
+        XSync(display_.get(), False);
     }
-    ~Watcher() { XCloseDisplay(d_); }
-    Watcher(const Watcher&) = delete;
-    Watcher& operator=(const Watcher&) = delete;
 
     // The next window of the program shown, the program's end, or nothing
     // before `deadline`. Windows of other processes are passed over.
     std::variant<Shown, Ended, TimedOut> Next(const ChildProcess& child, Nanos deadline) {
         for (;;) {
-            while (XPending(d_) > 0) {
+            while (XPending(display_.get()) > 0) {
                 const Nanos at = Now();
                 XEvent event;
-                XNextEvent(d_, &event);
+                XNextEvent(display_.get(), &event);
                 if (auto shown = Consider(event, at); shown && (anyPid_ || PidOf(shown->client) == child.Pid()))
                     return *shown;
             }
             const Nanos left = deadline - Now();
             if (left <= 0) return TimedOut{};
-            pollfd fds[2] = {{ConnectionNumber(d_), POLLIN, 0}, {child.PidFd(), POLLIN, 0}};
+            pollfd fds[2] = {{ConnectionNumber(display_.get()), POLLIN, 0}, {child.PidFd(), POLLIN, 0}};
             ::poll(fds, 2, static_cast<int>(left / 1000000 + 1));
             if (fds[1].revents & POLLIN) return Ended{Now()};
         }
@@ -267,18 +265,6 @@ private:
         return pid.size() == 1 ? static_cast<long>(pid[0]) : -1;
     }
 
-    // The child of the root that holds `window`.
-    Window TopLevelOf(Window window) {
-        for (;;) {
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(d_, window, &root, &parent, &children, &count)) return 0;
-            if (children) XFree(children);
-            if (parent == root || parent == 0) return window;
-            window = parent;
-        }
-    }
-
     std::optional<Shown> Consider(const XEvent& event, Nanos at) {
         switch (event.type) {
         case CreateNotify:
@@ -294,7 +280,7 @@ private:
             // Some window managers (icewm) put the client in a window of
             // their own inside the frame that is mapped.
             for (const auto& [holder, client] : clientOf_)
-                if (TopLevelOf(holder) == w) return Shown{client, at};
+                if (look_->TopLevelOf(holder) == w) return Shown{client, at};
             if (!managed_ && created_.contains(w) && !event.xmap.override_redirect) return Shown{w, at};
             return std::nullopt;
         }
@@ -303,7 +289,7 @@ private:
         }
     }
 
-    Display* d_;
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> display_;
     std::unique_ptr<vanishio::testing::Observer> look_;
     bool anyPid_ = std::getenv("VANISHIO_PROBE_ANY_PID") != nullptr;  // the program runs under a wrapper
     Window root_ = 0;

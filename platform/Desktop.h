@@ -123,8 +123,8 @@ public:
     virtual void AwaitOnScreen(WindowId window, Milliseconds timeout) = 0;
 
     // Finds out ahead, without waiting, what the window manager puts around
-    // windows of these frames, so that the first window of each need not ask
-    // when it is created.
+    // windows of these frames (and how it tells that a window is drawn), so
+    // that the first window of each need not ask when it is created.
     virtual void PrepareFrames(std::span<const Frame> frames) = 0;
 };
 

@@ -75,8 +75,8 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
                 const Rect standard = InnerArea(c, BoxPixels(c), kStandardDpi), inner = InnerArea(c, box, dpi);
                 const int width = DrawnLength(natural.width, standard.width, inner.width),
                           height = DrawnLength(natural.height, standard.height, inner.height);
-                // At its own size the decoded picture itself is kept: a copy
-                // would hold up the splash.
+                // At its own size the decoded picture itself is kept: copying
+                // a large one would hold up the screen's first showing.
                 if (width == natural.width && height == natural.height)
                     instance->pictures.push_back(
                         std::move(decoded.images[static_cast<std::size_t>(&natural - decoded.images.data())]));

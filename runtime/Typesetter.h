@@ -1,7 +1,7 @@
 #pragma once
 // The text of the screens, seen by the renderer: a face for each FontSpec at
 // a density, measured and drawn. The renderer itself needs no font library,
-// so a screen without text (the splash) is drawn before one is loaded.
+// so a screen without text (a picture alone) is drawn before one is loaded.
 //
 // OpenTypesetter is defined by one of two libraries the program links: the
 // fonts linked in (tests, tools, the static build) or the program's private

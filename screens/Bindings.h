@@ -1,4 +1,7 @@
 #pragma once
+// Which of the trick's handlers answers which (screen, source, event): the
+// table the screen manager dispatches through.
+
 #include <span>
 
 #include "runtime/ScreenManager.h"

@@ -3,10 +3,9 @@
 // standard desktop frames it, with its time, and under them a time line with
 // the screens above it and the sound cues below.
 
-#include <optional>
 #include <string>
 
-#include "platform/Expected.h"
+#include "platform/Bitmap.h"
 #include "storyboard/Storyboard.h"
 
 namespace vanishio::storyboard {

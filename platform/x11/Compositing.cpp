@@ -25,8 +25,14 @@ XSyncValue ValueOf(std::uint64_t n) {
 
 Compositing::Compositing(Display* display, int screen) : display_(display), screen_(screen) {}
 
-FirstPictureSignal Compositing::SignalForNewWindow(bool frameDrawnListed) {
+void Compositing::Prepare() {
     if (!selection_) selection_ = XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str(), False);
+    SyncReady();
+    PresentReady();
+}
+
+FirstPictureSignal Compositing::SignalForNewWindow(bool frameDrawnListed) {
+    Prepare();
     if (XGetSelectionOwner(display_, selection_) == 0) return FirstPictureSignal::Mapped;
     if (frameDrawnListed && SyncReady()) return FirstPictureSignal::FrameDrawn;
     if (PresentReady()) return FirstPictureSignal::Presented;

@@ -27,9 +27,11 @@ public:
     Compositing() = default;
     Compositing(_XDisplay* display, int screen);
 
+    // Asks, once, what SignalForNewWindow needs besides the compositor's
+    // selection owner: the selection's name and the extensions.
+    void Prepare();
     // Which signal says that a window created now has been drawn: one round
-    // trip (the compositor's selection), two more the first time each
-    // extension is needed.
+    // trip (the compositor's selection) once prepared.
     FirstPictureSignal SignalForNewWindow(bool frameDrawnListed);
 
     // The counters of the frame-drawn protocol, set on `window` before it is

@@ -36,9 +36,9 @@ void Placement::Follow(unsigned long client, const WindowSpec& spec, const Spot&
                              .height = spec.height,
                              .centred = spec.centred,
                              .kind = spec.frame,
-                             .placedWith = spot.frame,
+                             .centredFor = spot.frame,
                              .monitor = spot.monitor,
-                             .requested = spot.at};
+                             .askedOrigin = spot.at};
 }
 
 void Placement::Forget(unsigned long client) { placed_.erase(client); }
@@ -146,7 +146,7 @@ std::optional<FrameExtents> Placement::FrameFromGeometry(unsigned long client, c
     if (!XGetGeometry(display_, placed.outermostFrame, &root, &fx, &fy, &fw, &fh, &border, &depth) ||
         !XTranslateCoordinates(display_, client, root_, 0, 0, &cx, &cy, &child))
         return std::nullopt;
-    const Point asked = placed.requested;
+    const Point asked = placed.askedOrigin;
     const int offsetX = fx - asked.x, offsetY = fy - asked.y;
     const FrameExtents frame{cx - asked.x, static_cast<int>(fw) + 2 * offsetX - placed.width - (cx - asked.x),
                              cy - asked.y, static_cast<int>(fh) + 2 * offsetY - placed.height - (cy - asked.y)};
@@ -156,10 +156,10 @@ std::optional<FrameExtents> Placement::FrameFromGeometry(unsigned long client, c
 
 void Placement::FrameSeen(unsigned long client, Placed& placed, FrameExtents frame) {
     cache_.Learn(placed.kind, frame);
-    if (!placed.centred || frame == placed.placedWith) return;
-    placed.placedWith = frame;
-    placed.requested = CentredOrigin(placed.monitor, placed.width, placed.height, frame);
-    XMoveWindow(display_, client, placed.requested.x, placed.requested.y);
+    if (!placed.centred || frame == placed.centredFor) return;
+    placed.centredFor = frame;
+    placed.askedOrigin = CentredOrigin(placed.monitor, placed.width, placed.height, frame);
+    XMoveWindow(display_, client, placed.askedOrigin.x, placed.askedOrigin.y);
     XFlush(display_);
 }
 

@@ -71,9 +71,9 @@ private:
         int width = 0, height = 0;
         bool centred = true;
         Frame kind = Frame::TitleBar;
-        FrameExtents placedWith;           // the frame it was last centred for
+        FrameExtents centredFor;           // the frame it was last centred for
         Area monitor;                      // the monitor it is centred on
-        Point requested;                   // the outer corner last asked for
+        Point askedOrigin;                 // the outer corner last asked for
         bool frameAnnounced = false;       // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
         unsigned long frameWindow = 0;     // the window manager's window it was put into
         unsigned long outermostFrame = 0;  // that window's ancestor on the root (or itself)

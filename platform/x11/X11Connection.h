@@ -12,7 +12,7 @@
 
 namespace vanishio {
 
-struct X11Desktop::Event {
+struct X11Desktop::ServerEvent {
     XEvent x;
 };
 
@@ -61,7 +61,7 @@ struct X11Desktop::Connection {
         }
     };
 
-    std::unique_ptr<Display, DisplayCloser> display;
+    std::unique_ptr<Display, DisplayCloser> ownedDisplay;
     std::unique_ptr<Atoms> atoms;
     x11::ErrorTrapState trap;
     int screen = 0;
@@ -73,7 +73,7 @@ struct X11Desktop::Connection {
     x11::PixelFormat format;
     ::Window leader = 0;  // unmapped: group leader and source of server timestamps
 
-    Display* d() const { return display.get(); }
+    Display* display() const { return ownedDisplay.get(); }
 };
 
 }  // namespace vanishio

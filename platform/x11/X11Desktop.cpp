@@ -87,17 +87,17 @@ timespec ToTimespec(TimePoint t) {
 // ---- Connection -------------------------------------------------------------
 
 X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
-    : x_(std::make_unique<Connection>()),
+    : connection_(std::make_unique<Connection>()),
       startup_(x11::StartupNotification::FromEnvironment()),
       retiringBound_(retiringBound) {
-    x_->display.reset(XOpenDisplay(displayName));
-    if (!x_->display) {
+    connection_->ownedDisplay.reset(XOpenDisplay(displayName));
+    if (!connection_->ownedDisplay) {
         const char* name = displayName ? displayName : std::getenv("DISPLAY");
         throw PlatformError(name && *name ? "cannot open the X display \"" + std::string(name) + "\""
                                           : std::string("cannot open the X display (DISPLAY is not set)"));
     }
-    Connection& x = *x_;
-    Display* d = x.d();
+    Connection& x = *connection_;
+    Display* d = x.display();
         x.screen = DefaultScreen(d);
     x.root = RootWindow(d, x.screen);
     x11::InstallErrorHandlers(d, x.root, x.trap);
@@ -136,16 +136,16 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
 }
 
 X11Desktop::~X11Desktop() {
-    if (!x_->display) return;
-    Display* d = x_->d();
+    if (!connection_->ownedDisplay) return;
+    Display* d = connection_->display();
     CompleteStartup();  // a launch that never showed a window is over too
     for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
     DestroyRetiring();
     placement_.DestroyProbes();
-    if (x_->leader) XDestroyWindow(d, x_->leader);
-    if (x_->ownColormap) XFreeColormap(d, x_->colormap);
+    if (connection_->leader) XDestroyWindow(d, connection_->leader);
+    if (connection_->ownColormap) XFreeColormap(d, connection_->colormap);
     XSync(d, False);
-    x11::RemoveErrorTrap(d, x_->root);
+    x11::RemoveErrorTrap(d, connection_->root);
 }
 
 unsigned long X11Desktop::NativeWindow(WindowId window) const {
@@ -161,15 +161,15 @@ std::pair<WindowId, X11Desktop::WindowState*> X11Desktop::FindByXid(Xid xid) {
 
 bool X11Desktop::HasWindowManager() {
     if (windowManager_) return *windowManager_;
-    Display* d = x_->d();
+    Display* d = connection_->display();
     windowManager_ = false;
-    const auto check = x11::ReadCardinals(d, x_->root, x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
+    const auto check = x11::ReadCardinals(d, connection_->root, connection_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
     if (check.empty()) return false;
     // A window manager that died leaves the property behind; its check
     // window is gone then. Watching that window tells when it goes later.
-    x11::TrapScope scope(x_->trap, d);
+    x11::TrapScope scope(connection_->trap, d);
     XSelectInput(d, check[0], StructureNotifyMask);
-    const auto self = x11::ReadCardinals(d, check[0], x_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
+    const auto self = x11::ReadCardinals(d, check[0], connection_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
     windowManager_ = scope.Sync().has_value() && !self.empty() && self[0] == check[0];
     if (*windowManager_) windowManagerCheck_ = check[0];
     return *windowManager_;
@@ -177,8 +177,8 @@ bool X11Desktop::HasWindowManager() {
 
 bool X11Desktop::FrameDrawnListed() {
     if (!frameDrawnListed_) {
-        const auto supported = x11::ReadCardinals(x_->d(), x_->root, x_->atoms->_NET_SUPPORTED, XA_ATOM, 4096);
-        frameDrawnListed_ = std::ranges::find(supported, x_->atoms->_NET_WM_FRAME_DRAWN) != supported.end();
+        const auto supported = x11::ReadCardinals(connection_->display(), connection_->root, connection_->atoms->_NET_SUPPORTED, XA_ATOM, 4096);
+        frameDrawnListed_ = std::ranges::find(supported, connection_->atoms->_NET_WM_FRAME_DRAWN) != supported.end();
     }
     return *frameDrawnListed_;
 }
@@ -196,25 +196,25 @@ unsigned long X11Desktop::LatestPropertyTime(Xid xid) {
         return False;
     };
     XEvent unused;
-    XCheckIfEvent(x_->d(), &unused, look, reinterpret_cast<XPointer>(&search));
+    XCheckIfEvent(connection_->display(), &unused, look, reinterpret_cast<XPointer>(&search));
     return search.latest;
 }
 
 unsigned long X11Desktop::ServerTime() {
-    Display* d = x_->d();
-    XChangeProperty(d, x_->leader, x_->atoms->VANISHIO_TIMESTAMP, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    Display* d = connection_->display();
+    XChangeProperty(d, connection_->leader, connection_->atoms->VANISHIO_TIMESTAMP, XA_STRING, 8, PropModeReplace, nullptr, 0);
     XEvent event;
-    XWindowEvent(d, x_->leader, PropertyChangeMask, &event);
+    XWindowEvent(d, connection_->leader, PropertyChangeMask, &event);
     return event.xproperty.time;
 }
 
 void X11Desktop::CompleteStartup() {
-    const Connection::Atoms& a = *x_->atoms;
-    startup_.Complete(x_->d(), x_->root, x_->leader, a._NET_STARTUP_INFO_BEGIN, a._NET_STARTUP_INFO);
+    const Connection::Atoms& a = *connection_->atoms;
+    startup_.Complete(connection_->display(), connection_->root, connection_->leader, a._NET_STARTUP_INFO_BEGIN, a._NET_STARTUP_INFO);
 }
 
 void X11Desktop::ReloadResources() {
-    resources_ = x11::ParseDesktopResources(x11::ReadString(x_->d(), x_->root, x_->atoms->RESOURCE_MANAGER));
+    resources_ = x11::ParseDesktopResources(x11::ReadString(connection_->display(), connection_->root, connection_->atoms->RESOURCE_MANAGER));
     if (!resources_.dpi && !xsettingsRead_) ReloadXSettings();
 }
 
@@ -222,13 +222,13 @@ void X11Desktop::ReloadResources() {
 // PropertyNotify tells of new settings and whose DestroyNotify of the manager
 // going. Read only where Xft.dpi is not given: the resources outrank it.
 void X11Desktop::ReloadXSettings() {
-    Display* d = x_->d();
-    const Connection::Atoms& a = *x_->atoms;
+    Display* d = connection_->display();
+    const Connection::Atoms& a = *connection_->atoms;
     xsettingsRead_ = true;
     xsettingsDpi_.reset();
     xsettingsOwner_ = XGetSelectionOwner(d, a._XSETTINGS_S);
     if (!xsettingsOwner_) return;
-    x11::TrapScope scope(x_->trap, d);
+    x11::TrapScope scope(connection_->trap, d);
     XSelectInput(d, xsettingsOwner_, PropertyChangeMask | StructureNotifyMask);
     const std::string data = x11::ReadString(d, xsettingsOwner_, a._XSETTINGS_SETTINGS);
     // The reply has come, so has any error of the requests before it: the
@@ -250,7 +250,7 @@ int X11Desktop::Dpi() const { return resources_.dpi.value_or(xsettingsDpi_.value
 void X11Desktop::FinishSetUp() {
     if (std::exchange(setUp_, true)) return;
     Bool detectable = False;
-    XkbSetDetectableAutoRepeat(x_->d(), True, &detectable);
+    XkbSetDetectableAutoRepeat(connection_->display(), True, &detectable);
 }
 
 // ---- Windows ----------------------------------------------------------------
@@ -259,21 +259,21 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     if (!WindowSizeFits(spec.width, spec.height))
         throw PlatformError("a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
                             " pixels cannot be created");
-    Display* d = x_->d();
-    const Connection::Atoms& a = *x_->atoms;
+    Display* d = connection_->display();
+    const Connection::Atoms& a = *connection_->atoms;
 
     WindowState state;
     const x11::Placement::Spot spot = placement_.Place(spec, HasWindowManager());
     const x11::Point at = spot.at;
     {
-        x11::TrapScope scope(x_->trap, d);
+        x11::TrapScope scope(connection_->trap, d);
         XSetWindowAttributes attrs{};
         attrs.background_pixel = 0;
         attrs.border_pixel = 0;
-        attrs.colormap = x_->colormap;
+        attrs.colormap = connection_->colormap;
         attrs.event_mask = kWindowEvents;
-        state.xid = XCreateWindow(d, x_->root, at.x, at.y, static_cast<unsigned>(spec.width),
-                                  static_cast<unsigned>(spec.height), 0, x_->depth, InputOutput, x_->visual,
+        state.xid = XCreateWindow(d, connection_->root, at.x, at.y, static_cast<unsigned>(spec.width),
+                                  static_cast<unsigned>(spec.height), 0, connection_->depth, InputOutput, connection_->visual,
                                   CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attrs);
 
         SetWindowProperties(state.xid, spec);
@@ -303,8 +303,8 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 
 // What a window manager reads to name, frame, group and ping the window.
 void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& spec) {
-    Display* d = x_->d();
-    const Connection::Atoms& a = *x_->atoms;
+    Display* d = connection_->display();
+    const Connection::Atoms& a = *connection_->atoms;
     x11::SetText(d, xid, XA_WM_NAME, XA_STRING, spec.title);
     x11::SetText(d, xid, a._NET_WM_NAME, a.UTF8_STRING, spec.title);
     x11::SetText(d, xid, XA_WM_CLASS, XA_STRING, std::string("vanishio\0Vanishio\0", 18));
@@ -313,7 +313,7 @@ void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& spec) {
     wmHints.flags = InputHint | StateHint | WindowGroupHint;
     wmHints.input = True;
     wmHints.initial_state = NormalState;
-    wmHints.window_group = x_->leader;
+    wmHints.window_group = connection_->leader;
     // With WM_CLIENT_MACHINE, the host whose process _NET_WM_PID names.
     XSetWMProperties(d, xid, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, nullptr);
 
@@ -329,7 +329,7 @@ void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& spec) {
 // A fixed size, and the place the program chose rather than the window
 // manager's own.
 void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec) {
-    Display* d = x_->d();
+    Display* d = connection_->display();
     XSizeHints sizeHints{};
     sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
     sizeHints.x = at.x;
@@ -344,12 +344,12 @@ void X11Desktop::ShowWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     WindowState& state = it->second;
-    Display* d = x_->d();
+    Display* d = connection_->display();
     // Shown as it is made, in the same handler, a window's time of making is
     // as fresh as the server's clock: no input has been handled in between.
     const ::Time made = std::exchange(state.madeAt, 0);
     const ::Time now = !state.shown && made ? made : ServerTime();
-    x11::SetCardinals(d, state.xid, x_->atoms->_NET_WM_USER_TIME, XA_CARDINAL, {now});
+    x11::SetCardinals(d, state.xid, connection_->atoms->_NET_WM_USER_TIME, XA_CARDINAL, {now});
     if (!state.shown) {
         XMapRaised(d, state.xid);
         state.shown = true;
@@ -357,7 +357,7 @@ void X11Desktop::ShowWindow(WindowId window) {
         XRaiseWindow(d, state.xid);
     }
     if (HasWindowManager()) {
-        x11::SendToRoot(d, x_->root, state.xid, x_->atoms->_NET_ACTIVE_WINDOW, {1, static_cast<long>(now), 0});
+        x11::SendToRoot(d, connection_->root, state.xid, connection_->atoms->_NET_ACTIVE_WINDOW, {1, static_cast<long>(now), 0});
     } else {
         // Unmanaged, the map is done by the time the server reads this.
         XSetInputFocus(d, state.xid, RevertToParent, now);
@@ -368,23 +368,23 @@ void X11Desktop::ShowWindow(WindowId window) {
 void X11Desktop::Present(WindowId window, const Bitmap& image) {
     auto it = windows_.find(window);
     if (it == windows_.end() || image.width <= 0 || image.height <= 0) return;
-    Display* d = x_->d();
+    Display* d = connection_->display();
     const ::Window xid = it->second.xid;
 
     std::vector<std::uint8_t> converted;
     const void* pixels = image.pixels.data();
-    if (!x_->format.IsNative()) {
-        converted = x11::ToVisualPixels(image, x_->format);
+    if (!connection_->format.IsNative()) {
+        converted = x11::ToVisualPixels(image, connection_->format);
         pixels = converted.data();
     }
     const auto width = static_cast<unsigned>(image.width), height = static_cast<unsigned>(image.height);
-    const int bits = x_->format.bitsPerPixel;
-    XImage* ximage = XCreateImage(d, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
+    const int bits = connection_->format.bitsPerPixel;
+    XImage* ximage = XCreateImage(d, connection_->visual, static_cast<unsigned>(connection_->depth), ZPixmap, 0,
                                   static_cast<char*>(const_cast<void*>(pixels)), width, height, bits,
                                   image.width * (bits / 8));
     if (!ximage) return;
     ximage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    const Pixmap pixmap = XCreatePixmap(d, xid, width, height, static_cast<unsigned>(x_->depth));
+    const Pixmap pixmap = XCreatePixmap(d, xid, width, height, static_cast<unsigned>(connection_->depth));
     const GC gc = XCreateGC(d, pixmap, 0, nullptr);
     XPutImage(d, pixmap, gc, ximage, 0, 0, 0, 0, width, height);
     ximage->data = nullptr;  // the bitmap owns the pixels
@@ -399,12 +399,14 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
 
 void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
     if (HasWindowManager()) placement_.Probe(frames, Now());
+    compositing_.Prepare();
+    FrameDrawnListed();
 }
 
 void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     auto it = windows_.find(window);
     if (it == windows_.end() || !it->second.shown) return;
-    Display* d = x_->d();
+    Display* d = connection_->display();
     const ::Window xid = it->second.xid;
     auto isMapNotify = [](Display*, XEvent* e, XPointer arg) -> Bool {
         return e->type == MapNotify && e->xmap.window == *reinterpret_cast<const ::Window*>(arg);
@@ -446,15 +448,15 @@ void X11Desktop::DestroyWindow(WindowId window) {
     if (nextUnseen) {
         retiring_.push_back({xid, Now() + retiringBound_});
     } else {
-        XDestroyWindow(x_->d(), xid);
+        XDestroyWindow(connection_->display(), xid);
         if (windows_.empty()) DestroyRetiring();
     }
-    XFlush(x_->d());
+    XFlush(connection_->display());
 }
 
 void X11Desktop::CheckOnDisplay(WindowState& window) {
     XWindowAttributes attrs{};
-    if (window.onDisplay || !XGetWindowAttributes(x_->d(), window.xid, &attrs) || attrs.map_state != IsViewable)
+    if (window.onDisplay || !XGetWindowAttributes(connection_->display(), window.xid, &attrs) || attrs.map_state != IsViewable)
         return;
     window.onDisplay = true;
     switch (window.firstPicture) {
@@ -470,7 +472,7 @@ void X11Desktop::CheckOnDisplay(WindowState& window) {
     case x11::FirstPictureSignal::FrameDrawn: break;
     }
     if (Seen(window)) DestroyRetiring();
-    XFlush(x_->d());
+    XFlush(connection_->display());
 }
 
 // Xwayland completes a presentation on a clock of its own until the
@@ -480,7 +482,7 @@ void X11Desktop::Presented(WindowState& window) {
     if (window.pictureDrawn) return;
     if (++window.presentations < x11::Compositing::kPresentationsUntilDrawn) {
         compositing_.PresentAgain(window.xid, window.picture.get());
-        XFlush(x_->d());
+        XFlush(connection_->display());
         return;
     }
     PictureDrawn(window);
@@ -489,11 +491,11 @@ void X11Desktop::Presented(WindowState& window) {
 void X11Desktop::PictureDrawn(WindowState& window) {
     window.pictureDrawn = true;
     if (Seen(window)) DestroyRetiring();
-    XFlush(x_->d());
+    XFlush(connection_->display());
 }
 
 void X11Desktop::DestroyRetiring() {
-    for (const Retiring& window : retiring_) XDestroyWindow(x_->d(), window.xid);
+    for (const Retiring& window : retiring_) XDestroyWindow(connection_->display(), window.xid);
     retiring_.clear();
 }
 
@@ -509,7 +511,7 @@ std::optional<TimePoint> X11Desktop::HousekeepingDue() const {
 }
 
 void X11Desktop::Housekeeping(TimePoint now) {
-    Display* d = x_->d();
+    Display* d = connection_->display();
     placement_.GiveUpProbes(now);
     std::erase_if(retiring_, [&](const Retiring& window) {
         if (window.until > now) return false;
@@ -520,11 +522,11 @@ void X11Desktop::Housekeeping(TimePoint now) {
 }
 
 Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
-    Display* d = x_->d();
+    Display* d = connection_->display();
     FinishSetUp();
     for (;;) {
         while (XEventsQueued(d, QueuedAfterFlush) > 0) {
-            Event event;
+            ServerEvent event;
             XNextEvent(d, &event.x);
             if (std::optional<InputEvent> input = Translate(event)) return *input;
         }

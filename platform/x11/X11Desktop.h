@@ -77,23 +77,23 @@ private:
         bool pictureDrawn = false;
         unsigned long madeAt = 0;       // the server time it was made at, until it is first shown
     };
-    struct Event;  // wraps an XEvent
+    struct ServerEvent;  // wraps an XEvent
 
     // The server's events, one handler for each type (X11Events.cpp).
-    std::optional<InputEvent> Translate(Event& event);
-    std::optional<InputEvent> OnButton(Event& event);
-    std::optional<InputEvent> OnMotion(Event& event);
-    std::optional<InputEvent> OnKeyPress(Event& event);
-    std::optional<InputEvent> OnKeyRelease(Event& event);
-    std::optional<InputEvent> OnFocus(Event& event);
-    std::optional<InputEvent> OnKeymap(Event& event);
-    std::optional<InputEvent> OnMap(Event& event);
-    std::optional<InputEvent> OnConfigure(Event& event);
-    std::optional<InputEvent> OnReparent(Event& event);
-    std::optional<InputEvent> OnDestroy(Event& event);
-    std::optional<InputEvent> OnProperty(Event& event);
-    std::optional<InputEvent> OnClientMessage(Event& event);
-    std::optional<InputEvent> OnGeneric(Event& event);
+    std::optional<InputEvent> Translate(ServerEvent& event);
+    std::optional<InputEvent> OnButton(ServerEvent& event);
+    std::optional<InputEvent> OnMotion(ServerEvent& event);
+    std::optional<InputEvent> OnKeyPress(ServerEvent& event);
+    std::optional<InputEvent> OnKeyRelease(ServerEvent& event);
+    std::optional<InputEvent> OnFocus(ServerEvent& event);
+    std::optional<InputEvent> OnKeymap(ServerEvent& event);
+    std::optional<InputEvent> OnMap(ServerEvent& event);
+    std::optional<InputEvent> OnConfigure(ServerEvent& event);
+    std::optional<InputEvent> OnReparent(ServerEvent& event);
+    std::optional<InputEvent> OnDestroy(ServerEvent& event);
+    std::optional<InputEvent> OnProperty(ServerEvent& event);
+    std::optional<InputEvent> OnClientMessage(ServerEvent& event);
+    std::optional<InputEvent> OnGeneric(ServerEvent& event);
     void WindowManagerChanged();
     std::optional<InputEvent> SettingsManagerChanged();
     std::pair<WindowId, WindowState*> FindByXid(Xid xid);
@@ -114,7 +114,7 @@ private:
     void FinishSetUp();
     void CompleteStartup();
 
-    std::unique_ptr<Connection> x_;
+    std::unique_ptr<Connection> connection_;
     UniqueFd timer_;
     x11::DesktopResources resources_;
     // The settings manager's density, where the resources give none.

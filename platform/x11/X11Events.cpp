@@ -50,8 +50,8 @@ constexpr std::optional<InputEvent> kNothing;
 
 }  // namespace
 
-std::optional<InputEvent> X11Desktop::Translate(Event& event) {
-    using Handler = std::optional<InputEvent> (X11Desktop::*)(Event&);
+std::optional<InputEvent> X11Desktop::Translate(ServerEvent& event) {
+    using Handler = std::optional<InputEvent> (X11Desktop::*)(ServerEvent&);
     static constexpr auto kHandlers = [] {
         std::array<Handler, LASTEvent> table{};
         table[ButtonPress] = table[ButtonRelease] = &X11Desktop::OnButton;
@@ -74,7 +74,7 @@ std::optional<InputEvent> X11Desktop::Translate(Event& event) {
     return (this->*kHandlers[static_cast<std::size_t>(type)])(event);
 }
 
-std::optional<InputEvent> X11Desktop::OnButton(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnButton(ServerEvent& wrapped) {
     const XButtonEvent& event = wrapped.x.xbutton;
     const auto [id, window] = FindByXid(event.window);
     if (!window) return kNothing;
@@ -86,14 +86,14 @@ std::optional<InputEvent> X11Desktop::OnButton(Event& wrapped) {
                       .time = Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnMotion(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnMotion(ServerEvent& wrapped) {
     const XMotionEvent& event = wrapped.x.xmotion;
     const auto [id, window] = FindByXid(event.window);
     if (!window) return kNothing;
     return InputEvent{.kind = InputKind::PointerMotion, .window = id, .x = event.x, .y = event.y, .time = Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnKeyPress(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnKeyPress(ServerEvent& wrapped) {
     XKeyEvent& event = wrapped.x.xkey;
     const auto [id, window] = FindByXid(event.window);
     if (!window || keysDown_.test(event.keycode)) return kNothing;  // a repeat, or held from before
@@ -101,13 +101,13 @@ std::optional<InputEvent> X11Desktop::OnKeyPress(Event& wrapped) {
     return InputEvent{.kind = InputKind::KeyDown, .window = id, .key = KeyOf(event), .time = Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnKeyRelease(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnKeyRelease(ServerEvent& wrapped) {
     XKeyEvent& event = wrapped.x.xkey;
     const auto [id, window] = FindByXid(event.window);
     if (!window) return kNothing;
     // Without detectable auto-repeat the server sends a release and a press
     // with the same time for every repeat: neither is real.
-    Display* d = x_->d();
+    Display* d = connection_->display();
     if (XEventsQueued(d, QueuedAfterReading) > 0) {
         XEvent next;
         XPeekEvent(d, &next);
@@ -121,7 +121,7 @@ std::optional<InputEvent> X11Desktop::OnKeyRelease(Event& wrapped) {
     return InputEvent{.kind = InputKind::KeyUp, .window = id, .key = KeyOf(event), .time = Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnFocus(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnFocus(ServerEvent& wrapped) {
     const XFocusChangeEvent& event = wrapped.x.xfocus;
     const auto [id, window] = FindByXid(event.window);
     if (!window) return kNothing;
@@ -132,7 +132,7 @@ std::optional<InputEvent> X11Desktop::OnFocus(Event& wrapped) {
 }
 
 // Its window field means nothing; it follows the FocusIn it belongs to.
-std::optional<InputEvent> X11Desktop::OnKeymap(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnKeymap(ServerEvent& wrapped) {
     const XKeymapEvent& event = wrapped.x.xkeymap;
     keysDown_.reset();
     for (std::size_t code = 0; code < keysDown_.size(); ++code)
@@ -141,7 +141,7 @@ std::optional<InputEvent> X11Desktop::OnKeymap(Event& wrapped) {
 }
 
 // One of the windows, or a frame window around one, mapped.
-std::optional<InputEvent> X11Desktop::OnMap(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnMap(ServerEvent& wrapped) {
     const XMapEvent& event = wrapped.x.xmap;
     if (event.event != event.window) return kNothing;
     if (const auto client = placement_.FrameWindowChanged(event.window)) {
@@ -157,30 +157,30 @@ std::optional<InputEvent> X11Desktop::OnMap(Event& wrapped) {
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnConfigure(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnConfigure(ServerEvent& wrapped) {
     const XConfigureEvent& event = wrapped.x.xconfigure;
     if (event.event == event.window) (void)placement_.FrameWindowChanged(event.window);
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnReparent(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnReparent(ServerEvent& wrapped) {
     const XReparentEvent& event = wrapped.x.xreparent;
     if (event.event == event.window) placement_.Reparented(event.window, event.parent);
     return kNothing;
 }
 
 // A window manager or a settings manager gone.
-std::optional<InputEvent> X11Desktop::OnDestroy(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnDestroy(ServerEvent& wrapped) {
     const XDestroyWindowEvent& event = wrapped.x.xdestroywindow;
     if (windowManagerCheck_ && event.window == windowManagerCheck_) WindowManagerChanged();
     if (xsettingsOwner_ && event.window == xsettingsOwner_) return SettingsManagerChanged();
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnProperty(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnProperty(ServerEvent& wrapped) {
     const XPropertyEvent& event = wrapped.x.xproperty;
-    const Connection::Atoms& a = *x_->atoms;
-    if (event.window == x_->root) {
+    const Connection::Atoms& a = *connection_->atoms;
+    if (event.window == connection_->root) {
         if (event.atom == a._NET_SUPPORTING_WM_CHECK) WindowManagerChanged();
         if (event.atom == a._NET_SUPPORTED) frameDrawnListed_.reset();
         if (event.atom != a.RESOURCE_MANAGER) return kNothing;
@@ -194,12 +194,12 @@ std::optional<InputEvent> X11Desktop::OnProperty(Event& wrapped) {
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnClientMessage(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnClientMessage(ServerEvent& wrapped) {
     XClientMessageEvent& event = wrapped.x.xclient;
-    const Connection::Atoms& a = *x_->atoms;
+    const Connection::Atoms& a = *connection_->atoms;
     if (event.format != 32) return kNothing;
     // A settings manager that starts, announced on the root.
-    if (event.window == x_->root && event.message_type == a.MANAGER &&
+    if (event.window == connection_->root && event.message_type == a.MANAGER &&
         static_cast<Atom>(event.data.l[1]) == a._XSETTINGS_S)
         return SettingsManagerChanged();
     const auto [id, window] = FindByXid(event.window);
@@ -214,17 +214,17 @@ std::optional<InputEvent> X11Desktop::OnClientMessage(Event& wrapped) {
     if (static_cast<Atom>(event.data.l[0]) == a.WM_DELETE_WINDOW)
         return InputEvent{.kind = InputKind::CloseRequest, .window = id, .time = Now()};
     if (static_cast<Atom>(event.data.l[0]) == a._NET_WM_PING) {
-        Display* d = x_->d();
+        Display* d = connection_->display();
         XEvent reply = wrapped.x;
-        reply.xclient.window = x_->root;
-        XSendEvent(d, x_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+        reply.xclient.window = connection_->root;
+        XSendEvent(d, connection_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
         XFlush(d);
     }
     return kNothing;
 }
 
 // Of the extensions', only the Present extension's completions are asked for.
-std::optional<InputEvent> X11Desktop::OnGeneric(Event& wrapped) {
+std::optional<InputEvent> X11Desktop::OnGeneric(ServerEvent& wrapped) {
     if (const auto presented = compositing_.PresentedWindow(wrapped.x))
         if (const auto [id, window] = FindByXid(*presented); window) Presented(*window);
     return kNothing;

@@ -17,6 +17,7 @@
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "PressingEnter.h"
 #include "tests/support/Silence.h"
 
 namespace vanishio::screens {
@@ -60,14 +61,7 @@ TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
     // And the whole chain runs: Enter on both buttons, the cards left alone, OK.
     Silence sound;
     Trick trick(desktop, sound);
-    trick.Start();
-    for (const char* waiting : {"frmWelcome", "frmBegin", "frmA20"}) {
-        while (!trick.Manager().IsLoaded(waiting)) {
-            desktop.SetHorizon(desktop.Now() + std::chrono::seconds(1));
-            ASSERT_NE(trick.Manager().RunUntilIdle(), ScreenManager::StepResult::Ended) << "ended before " << waiting;
-        }
-        desktop.PressKey(*trick.Manager().WindowOf(waiting), Key::Enter);
-    }
+    ASSERT_TRUE(testing::RunPressingEnter(trick, desktop)) << "ended before the last button";
     EXPECT_EQ(trick.Manager().RunUntilIdle(), ScreenManager::StepResult::Ended);
     EXPECT_EQ(trick.Manager().ExitStatus(), 0);
     EXPECT_FALSE(trick.Manager().FailureMessage());

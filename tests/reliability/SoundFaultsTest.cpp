@@ -29,6 +29,7 @@
 #include "platform/sound/CanberraSound.h"
 #include "screens/Trick.h"
 #include "tests/support/Silence.h"
+#include "PressingEnter.h"
 #include "StalledSound.h"
 
 namespace vanishio::screens {
@@ -86,15 +87,8 @@ std::vector<std::string> WholeRun(SoundPlayer& sound, bool pause) {
         }
     } pausing(sound, pause);
     Trick trick(desktop, pausing);
-    trick.Start();
-    for (const char* waiting : {"frmWelcome", "frmBegin", "frmA20"}) {
-        while (!trick.Manager().IsLoaded(waiting) && !trick.Manager().Ended()) {
-            desktop.SetHorizon(desktop.Now() + 1s);
-            trick.Manager().RunUntilIdle();
-        }
-        if (auto window = trick.Manager().WindowOf(waiting)) desktop.PressKey(*window, Key::Enter);
-    }
-    trick.Manager().RunUntilIdle();
+    // A run that ends early shows in its log, which is what the caller compares.
+    if (testing::RunPressingEnter(trick, desktop)) trick.Manager().RunUntilIdle();
     std::vector<std::string> log;
     for (const auto& e : desktop.Log())
         log.push_back(std::to_string((e.time - OffscreenDesktop::kStart) / 1ms) + " " +

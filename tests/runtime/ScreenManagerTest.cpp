@@ -61,16 +61,20 @@ constexpr EventBinding<Recorder> kRows[] = {
 };
 static_assert(BindingsAreSound(kRows, kTable));
 
-class ScreenManagerTest : public ::testing::Test {
-protected:
+// The manager over kTable on a desktop of its own, its handlers writing down what they did.
+struct RecordedRun {
     OffscreenDesktop desktop;
     Recorder recorder;
     ScreenManager manager{desktop, kTable, DispatchFrom(std::span<const EventBinding<Recorder>>(kRows), recorder)};
 
-    ScreenManagerTest() {
+    RecordedRun() {
         recorder.manager = &manager;
         recorder.desktop = &desktop;
     }
+};
+
+class ScreenManagerTest : public ::testing::Test, protected RecordedRun {
+protected:
     void RunUntil(Milliseconds t) {
         desktop.SetHorizon(T0 + t);
         manager.RunUntilIdle();
@@ -191,19 +195,15 @@ TEST_F(ScreenManagerTest, ATickAndACloseRequestPendingTogetherDeliverOnlyTheFirs
 
 TEST_F(ScreenManagerTest, CloseRequestUnloadsAndTheExitRuleEndsTheProgram) {
     for (std::string_view screen : {"A", "B", "C"}) {
-        OffscreenDesktop d;
-        Recorder r;
-        ScreenManager m(d, kTable, DispatchFrom(std::span<const EventBinding<Recorder>>(kRows), r));
-        r.manager = &m;
-        r.desktop = &d;
-        m.Start(screen);
-        d.RequestClose(m.WindowOf(screen).value());
-        d.SetHorizon(T0 + 5s);
-        EXPECT_EQ(m.RunUntilIdle(), ScreenManager::StepResult::Ended) << screen;
-        EXPECT_EQ(m.ExitStatus(), 0);
-        EXPECT_TRUE(d.Windows().empty());
-        EXPECT_TRUE(m.LoadedScreens().empty());
-        EXPECT_EQ(r.log.size(), screen == "B" ? 1u : 0u) << "no handler runs after a close";
+        RecordedRun run;
+        run.manager.Start(screen);
+        run.desktop.RequestClose(run.manager.WindowOf(screen).value());
+        run.desktop.SetHorizon(T0 + 5s);
+        EXPECT_EQ(run.manager.RunUntilIdle(), ScreenManager::StepResult::Ended) << screen;
+        EXPECT_EQ(run.manager.ExitStatus(), 0);
+        EXPECT_TRUE(run.desktop.Windows().empty());
+        EXPECT_TRUE(run.manager.LoadedScreens().empty());
+        EXPECT_EQ(run.recorder.log.size(), screen == "B" ? 1u : 0u) << "no handler runs after a close";
     }
 }
 
@@ -216,7 +216,6 @@ TEST_F(ScreenManagerTest, EndProgramInsideALoadHandlerEndsTheShowThatRanIt) {
 
 TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
     OffscreenDesktop d;
-    Recorder r;
     static constexpr ControlDef controls[] = {
         {.kind = Timer, .name = "Tick", .Interval = 100},
         {.kind = CommandButton, .name = "OK", .Left = 0, .Top = 0, .Width = 300, .Height = 300},
@@ -246,21 +245,17 @@ TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
 }
 
 TEST(ScreenManagerFailure, AWindowThatCannotBeCreatedEndsInAMessageBox) {
-    OffscreenDesktop d;
-    Recorder r;
-    ScreenManager m(d, kTable, DispatchFrom(std::span<const EventBinding<Recorder>>(kRows), r));
-    r.manager = &m;
-    r.desktop = &d;
-    d.FailCreatingWindows(1);  // A is created, B is refused
-    m.Start("A");
-    d.SetHorizon(T0 + 1s);
-    EXPECT_EQ(m.RunUntilIdle(), ScreenManager::StepResult::Ended);
+    RecordedRun run;
+    run.desktop.FailCreatingWindows(1);  // A is created, B is refused
+    run.manager.Start("A");
+    run.desktop.SetHorizon(T0 + 1s);
+    EXPECT_EQ(run.manager.RunUntilIdle(), ScreenManager::StepResult::Ended);
     // The handler stopped at the failed Show: A was never unloaded by it.
-    EXPECT_EQ(r.log, (std::vector<std::string>{"200 A.Next"}));
-    ASSERT_TRUE(m.FailureMessage());
-    EXPECT_NE(m.FailureMessage()->find("B"), std::string::npos);
-    EXPECT_NE(m.ExitStatus(), 0);
-    EXPECT_TRUE(d.Windows().empty());
+    EXPECT_EQ(run.recorder.log, (std::vector<std::string>{"200 A.Next"}));
+    ASSERT_TRUE(run.manager.FailureMessage());
+    EXPECT_NE(run.manager.FailureMessage()->find("B"), std::string::npos);
+    EXPECT_NE(run.manager.ExitStatus(), 0);
+    EXPECT_TRUE(run.desktop.Windows().empty());
 }
 
 TEST(ScreenManagerFailure, TheStartScreenFailingEndsInAMessageBoxToo) {
@@ -302,12 +297,6 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
     EXPECT_EQ(b.spec.title, "B");
     EXPECT_TRUE(a.visible && b.visible && c.visible);
 }
-
-}  // namespace
-}  // namespace vanishio
-
-namespace vanishio {
-namespace {
 
 // Run's set-up hook comes once the start screen is on the desktop and before
 // anything is delivered, so it delays neither the first screen nor a tick;

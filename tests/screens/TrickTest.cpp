@@ -35,17 +35,21 @@ struct RecordingSound final : SoundPlayer {
     }
 };
 
-class TrickTest : public ::testing::Test {
-protected:
+// The trick on a desktop of its own, its cues written down.
+struct TrickRun {
     OffscreenDesktop desktop;
     RecordingSound sound{desktop};
     Trick trick{desktop, sound};
     ScreenManager& manager = trick.Manager();
 
-    void RunUntil(Milliseconds t) {
+    ScreenManager::StepResult RunUntil(Milliseconds t) {
         desktop.SetHorizon(T0 + t);
-        manager.RunUntilIdle();
+        return manager.RunUntilIdle();
     }
+};
+
+class TrickTest : public ::testing::Test, protected TrickRun {
+protected:
     long Now() const { return (desktop.Now() - T0) / 1ms; }
 
     // A window is known by its title and client size, which are unique per screen.
@@ -184,24 +188,21 @@ TEST_F(TrickTest, OnlyClicksInsideTheClickAreaLeadToTheRebuke) {
         {580, 140, false, "the bottom-right corner"},
     };
     for (const Case& c : cases) {
-        OffscreenDesktop d;
-        RecordingSound s{d};
-        Trick t{d, s};
-        t.Start();
-        auto run = [&](Milliseconds ms) { d.SetHorizon(T0 + ms); t.Manager().RunUntilIdle(); };
-        run(2500ms);
-        d.PressKey(t.Manager().WindowOf("frmWelcome").value(), Key::Enter);
-        run(2500ms);
-        d.PressKey(t.Manager().WindowOf("frmBegin").value(), Key::Space);
-        run(6500ms);
-        d.Click(t.Manager().WindowOf("frmCard6").value(), c.x, c.y, PointerButton::Right);
-        run(6600ms);
-        EXPECT_EQ(t.Manager().IsLoaded("frmDuh"), c.rebuke) << c.where;
+        TrickRun run;
+        run.trick.Start();
+        run.RunUntil(2500ms);
+        run.desktop.PressKey(run.manager.WindowOf("frmWelcome").value(), Key::Enter);
+        run.RunUntil(2500ms);
+        run.desktop.PressKey(run.manager.WindowOf("frmBegin").value(), Key::Space);
+        run.RunUntil(6500ms);
+        run.desktop.Click(run.manager.WindowOf("frmCard6").value(), c.x, c.y, PointerButton::Right);
+        run.RunUntil(6600ms);
+        EXPECT_EQ(run.manager.IsLoaded("frmDuh"), c.rebuke) << c.where;
         if (!c.rebuke) {
-            run(11499ms);
-            EXPECT_TRUE(t.Manager().IsLoaded("frmCard6")) << c.where;
-            run(11500ms);
-            EXPECT_TRUE(t.Manager().IsLoaded("frmDelete1")) << c.where << ": 5000 ms after the cards came up";
+            run.RunUntil(11499ms);
+            EXPECT_TRUE(run.manager.IsLoaded("frmCard6")) << c.where;
+            run.RunUntil(11500ms);
+            EXPECT_TRUE(run.manager.IsLoaded("frmDelete1")) << c.where << ": 5000 ms after the cards came up";
         }
     }
 }
@@ -238,23 +239,20 @@ TEST_F(TrickTest, ClosingAnyScreenThroughTheWindowManagerEndsTheProgram) {
         {33000ms, "frmA20"},
     };
     for (const auto& [when, screen] : stops) {
-        OffscreenDesktop d;
-        RecordingSound s{d};
-        Trick t{d, s};
-        auto run = [&](Milliseconds ms) { d.SetHorizon(T0 + ms); return t.Manager().RunUntilIdle(); };
-        t.Start();
-        run(std::min(when, 3000ms));
-        if (when > 3000ms) d.PressKey(*t.Manager().WindowOf("frmWelcome"), Key::Enter);
-        run(std::min(when, 3500ms));
-        if (when > 3500ms) d.PressKey(*t.Manager().WindowOf("frmBegin"), Key::Enter);
-        run(when);
-        ASSERT_EQ(t.Manager().LoadedScreens(), std::vector<std::string_view>{screen});
-        const std::size_t cues = s.played.size();
-        d.RequestClose(*t.Manager().WindowOf(screen));
-        EXPECT_EQ(run(when + 60000ms), ScreenManager::StepResult::Ended) << screen;
-        EXPECT_EQ(t.Manager().ExitStatus(), 0) << screen;
-        EXPECT_EQ(s.played.size(), cues) << screen << ": no cue after the close";
-        EXPECT_TRUE(d.Windows().empty()) << screen;
+        TrickRun run;
+        run.trick.Start();
+        run.RunUntil(std::min(when, 3000ms));
+        if (when > 3000ms) run.desktop.PressKey(*run.manager.WindowOf("frmWelcome"), Key::Enter);
+        run.RunUntil(std::min(when, 3500ms));
+        if (when > 3500ms) run.desktop.PressKey(*run.manager.WindowOf("frmBegin"), Key::Enter);
+        run.RunUntil(when);
+        ASSERT_EQ(run.manager.LoadedScreens(), std::vector<std::string_view>{screen});
+        const std::size_t cues = run.sound.played.size();
+        run.desktop.RequestClose(*run.manager.WindowOf(screen));
+        EXPECT_EQ(run.RunUntil(when + 60000ms), ScreenManager::StepResult::Ended) << screen;
+        EXPECT_EQ(run.manager.ExitStatus(), 0) << screen;
+        EXPECT_EQ(run.sound.played.size(), cues) << screen << ": no cue after the close";
+        EXPECT_TRUE(run.desktop.Windows().empty()) << screen;
     }
 }
 
