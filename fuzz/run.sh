@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang++ into build-fuzz and runs each for a
 # bounded time (30 s unless told), starting from the seeds, the program's own
-# pictures and every kept regression input. A crash, leak or timeout fails
+# pictures (for the picture decoders) and every kept regression input. A crash, leak or timeout fails
 # the run and leaves the input in build-fuzz/artifacts/; keep it under
 # fuzz/regressions/<target>/ once the decoder is fixed.
 #
@@ -14,15 +14,20 @@ build=${VANISHIO_FUZZ_BUILD:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANISHIO_TESTS=OFF -DVANISHIO_FUZZ=ON >/dev/null
-cmake --build "$build" --target FuzzJpeg FuzzIcon >/dev/null
+cmake --build "$build" --target FuzzJpeg FuzzIcon FuzzXSettings FuzzResources >/dev/null
 
 status=0
-for kind in jpeg icon; do
-    case $kind in jpeg) target=FuzzJpeg ext=jpg ;; icon) target=FuzzIcon ext=ico ;; esac
+for kind in jpeg icon xsettings resources; do
+    case $kind in
+    jpeg) target=FuzzJpeg ext=jpg ;;
+    icon) target=FuzzIcon ext=ico ;;
+    xsettings) target=FuzzXSettings ext= ;;
+    resources) target=FuzzResources ext= ;;
+    esac
     corpus="$build/corpus/$kind"
     mkdir -p "$corpus" "$build/artifacts"
     cp fuzz/seeds/$kind/* "$corpus"/
-    cp assets/*.$ext "$corpus"/
+    if [[ -n "$ext" ]]; then cp assets/*.$ext "$corpus"/; fi
     cp fuzz/regressions/$kind/* "$corpus"/ 2>/dev/null || true
     log="$build/$target.log"
     if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

@@ -35,9 +35,12 @@ public:
         if (trap_.error) return Error{*trap_.error};
         return {};
     }
-    // The first error among the requests answered so far: after a reply,
-    // those of every request before it.
-    const std::optional<std::string>& ErrorSoFar() const { return trap_.error; }
+    // The same without waiting, for the requests answered so far: after a
+    // reply, every request before it.
+    Expected<void> SoFar() const {
+        if (trap_.error) return Error{*trap_.error};
+        return {};
+    }
 
 private:
     ErrorTrapState& trap_;

@@ -233,7 +233,7 @@ void X11Desktop::ReloadXSettings() {
     const std::string data = x11::ReadString(d, xsettingsOwner_, a._XSETTINGS_SETTINGS);
     // The reply has come, so has any error of the requests before it: the
     // manager may have gone in between.
-    if (scope.ErrorSoFar()) {
+    if (!scope.SoFar()) {
         xsettingsOwner_ = 0;
         return;
     }
