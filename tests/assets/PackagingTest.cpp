@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,12 +22,19 @@ namespace {
 
 const std::string kDir = VANISHIO_PACKAGING_DIR;
 
-TEST(Packaging, TheDesktopEntryNamesTheProgramAndItsIcon) {
-    std::ifstream in(VANISHIO_DESKTOP_ENTRY);
-    ASSERT_TRUE(in) << "no desktop entry";
+// The whole of a text file; none where it cannot be read.
+std::optional<std::string> TextOf(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    const std::string entry = text.str();
+    return text.str();
+}
+
+TEST(Packaging, TheDesktopEntryNamesTheProgramAndItsIcon) {
+    const std::optional<std::string> read = TextOf(VANISHIO_DESKTOP_ENTRY);
+    ASSERT_TRUE(read) << "no desktop entry";
+    const std::string& entry = *read;
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     for (const std::string line : {"\nType=Application\n", "\nName=Vanishio\n", "\nIcon=vanishio\n",
                                    "\nStartupNotify=true\n", "\nStartupWMClass=Vanishio\n",
@@ -83,11 +91,9 @@ TEST(Packaging, TheThemeIconOnWhiteIsTheWindowIcon) {
 // A symbolic icon is drawn in the desktop's own colour: it may only fill,
 // and in one colour, which the desktop replaces.
 TEST(Packaging, TheSymbolicIconOnlyFillsInOneColour) {
-    std::ifstream in(kDir + "/icons/symbolic/vanishio-symbolic.svg");
-    ASSERT_TRUE(in) << "no symbolic icon";
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string svg = text.str();
+    const std::optional<std::string> read = TextOf(kDir + "/icons/symbolic/vanishio-symbolic.svg");
+    ASSERT_TRUE(read) << "no symbolic icon";
+    const std::string& svg = *read;
     EXPECT_NE(svg.find("width=\"16px\" height=\"16px\""), std::string::npos);
     EXPECT_EQ(svg.find("stroke:rgb"), std::string::npos);
     std::set<std::string> fills;
