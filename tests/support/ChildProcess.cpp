@@ -115,7 +115,8 @@ std::string ChildProcess::ReadLine() {
 std::string ChildProcess::ReadAll() {
     std::string text = std::exchange(kept_, {});
     char buffer[512];
-    for (ssize_t n; (n = ::read(readEnd_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(readEnd_, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     return text;
 }
 
