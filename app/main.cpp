@@ -1,9 +1,11 @@
 // The program: the X11 desktop, the sound cues, and the trick, which runs
 // from the splash screen to its end. Nothing else happens at start-up, so the
-// splash is on the screen as soon as the display is open: the sound system is
-// opened only once the splash is up (or at the first cue, whichever is first).
+// splash is on the screen as soon as the display is open (its picture decoded
+// meanwhile): the sound system is opened only once the splash is up (or at the
+// first cue, whichever is first).
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/sound/CanberraSound.h"
 #include "platform/x11/X11Desktop.h"
@@ -15,9 +17,11 @@
 // message box.
 int main() {
     try {
+        // The splash is decoded while the display is opened, not after.
+        vanishio::PicturesDecodedAhead startPictures = vanishio::screens::Trick::DecodeStartPicturesAhead();
         vanishio::X11Desktop desktop;
         vanishio::CanberraSound sound;
-        vanishio::screens::Trick trick(desktop, sound);
+        vanishio::screens::Trick trick(desktop, sound, std::move(startPictures));
         return trick.Run();
     } catch (const vanishio::PlatformError& e) {
         std::fprintf(stderr, "vanishio: %s\n", e.what());

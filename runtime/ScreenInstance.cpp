@@ -7,7 +7,8 @@ namespace vanishio {
 
 Frame FrameOf(const ScreenDef& def) { return def.HasTitleBar() ? Frame::TitleBar : Frame::Undecorated; }
 
-std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int dpi, Renderer& renderer) {
+std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int dpi, Renderer& renderer,
+                                                       PicturesDecodedAhead* ahead) {
     auto instance = std::make_unique<ScreenInstance>(def);
     instance->dpi = dpi;
     instance->width = TwipsToPixels(def.ClientWidth, dpi);
@@ -20,7 +21,8 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
                           " pixels is larger than the desktop allows.");
 
     auto decode = [&](const PictureAsset& asset) -> DecodedPicture {
-        Expected<DecodedPicture> picture = DecodePicture(asset);
+        std::optional<Expected<DecodedPicture>> taken = ahead ? ahead->Take(asset) : std::nullopt;
+        Expected<DecodedPicture> picture = taken ? std::move(*taken) : DecodePicture(asset);
         if (!picture)
             throw LoadFailure("The screen " + std::string(def.name) + " could not be loaded: its picture " +
                               std::string(asset.name) + " is damaged (" + picture.error().message + ").");
@@ -80,9 +82,10 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
     return instance;
 }
 
-std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer) {
+std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer,
+                                                     PicturesDecodedAhead* ahead) {
     const int dpi = desktop.Dpi();
-    std::unique_ptr<ScreenInstance> instance = LayOut(def, dpi, renderer);
+    std::unique_ptr<ScreenInstance> instance = LayOut(def, dpi, renderer, ahead);
 
     WindowSpec spec;
     spec.title = std::string(def.Caption);

@@ -13,6 +13,7 @@
 #include "runtime/ControlInput.h"
 #include "runtime/Drawing.h"
 #include "runtime/Pictures.h"
+#include "runtime/PicturesAhead.h"
 #include "runtime/ScreenModel.h"
 
 namespace vanishio {
@@ -30,12 +31,15 @@ struct ScreenInstance {
     // Lays it out (below), renders it as it will first be seen (shown,
     // active, its button focused), creates the window with that image and
     // starts the timers. Throws LoadFailure.
-    static std::unique_ptr<ScreenInstance> Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer);
+    static std::unique_ptr<ScreenInstance> Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer,
+                                                PicturesDecodedAhead* ahead = nullptr);
     // What its window is made from, at `dpi`: the icon's images decoded, the
     // pictures decoded and brought to the size they are drawn at, the
     // controls placed (an AutoSize label fitted to its caption) and the
-    // timers listed, not yet due. Throws LoadFailure.
-    static std::unique_ptr<ScreenInstance> LayOut(const ScreenDef& def, int dpi, Renderer& renderer);
+    // timers listed, not yet due. A picture that `ahead` has decoded is
+    // taken from it rather than decoded again. Throws LoadFailure.
+    static std::unique_ptr<ScreenInstance> LayOut(const ScreenDef& def, int dpi, Renderer& renderer,
+                                                  PicturesDecodedAhead* ahead = nullptr);
 
     explicit ScreenInstance(const ScreenDef& d) : def(d) {}
 

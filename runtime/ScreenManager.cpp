@@ -36,8 +36,10 @@ struct ScreenManager::DueTick {
     TimePoint due;
 };
 
-ScreenManager::ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch)
-    : desktop_(desktop), screens_(screens), dispatch_(std::move(dispatch)), renderer_(std::make_unique<Renderer>()) {}
+ScreenManager::ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch,
+                             std::optional<PicturesDecodedAhead> ahead)
+    : desktop_(desktop), screens_(screens), dispatch_(std::move(dispatch)), renderer_(std::make_unique<Renderer>()),
+      ahead_(std::move(ahead)) {}
 
 // The program may end with screens still loaded (a test that stops midway);
 // their windows go with it.
@@ -101,7 +103,7 @@ void ScreenManager::Show(const ScreenDef& screen) {
     if (!instance) {
         if (std::ranges::find(screens_, &screen) == screens_.end())
             throw LoadFailure("There is no screen named " + std::string(screen.name) + ".");
-        loaded_.push_back(ScreenInstance::Load(screen, desktop_, *renderer_));
+        loaded_.push_back(ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr));
         DispatchEvent(screen.name, kTheScreen, ScreenEvent::Load);
         // The Load handler may have unloaded the screen again.
         instance = LoadedInstance(screen.name);

@@ -20,6 +20,7 @@
 
 #include "platform/Desktop.h"
 #include "runtime/EventBinding.h"
+#include "runtime/PicturesAhead.h"
 #include "runtime/ScreenModel.h"
 
 namespace vanishio {
@@ -38,7 +39,9 @@ public:
     using Dispatch = EventDispatch;
     enum class StepResult { Delivered, Idle, Ended };
 
-    ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch);
+    // The screens' loads take what `ahead` has decoded.
+    ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch,
+                  std::optional<PicturesDecodedAhead> ahead = std::nullopt);
     ~ScreenManager();
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
@@ -94,6 +97,7 @@ private:
     std::span<const ScreenDef* const> screens_;
     Dispatch dispatch_;
     std::unique_ptr<Renderer> renderer_;
+    std::optional<PicturesDecodedAhead> ahead_;
     std::vector<std::unique_ptr<ScreenInstance>> loaded_;  // in load order
     std::optional<InputEvent> heldInput_;                  // read while a tick was due before it
     bool ended_ = false;

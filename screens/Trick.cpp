@@ -5,8 +5,10 @@
 
 namespace vanishio::screens {
 
-Trick::Trick(Desktop& desktop, SoundPlayer& sound)
-    : module1_(sound), manager_(desktop, kScreenTable, DispatchFrom(Bindings(), *this)) {}
+Trick::Trick(Desktop& desktop, SoundPlayer& sound, std::optional<PicturesDecodedAhead> ahead)
+    : module1_(sound), manager_(desktop, kScreenTable, DispatchFrom(Bindings(), *this), std::move(ahead)) {}
+
+PicturesDecodedAhead Trick::DecodeStartPicturesAhead() { return PicturesDecodedAhead(kStartScreen); }
 
 int Trick::Run() {
     return manager_.Run(kStartScreen.name, [this] { module1_.PrepareSoundCues(); });

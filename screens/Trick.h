@@ -12,7 +12,10 @@ namespace vanishio::screens {
 
 class Trick {
 public:
-    Trick(Desktop& desktop, SoundPlayer& sound);
+    Trick(Desktop& desktop, SoundPlayer& sound, std::optional<PicturesDecodedAhead> ahead = std::nullopt);
+    // The start screen's pictures, decoded from now on while the program
+    // opens the display, for the Trick to show it with.
+    static PicturesDecodedAhead DecodeStartPicturesAhead();
 
     // Runs the whole program from the splash screen; the exit status.
     // The sound system is opened once the splash is up: opened with the

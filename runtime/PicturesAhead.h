@@ -1,0 +1,41 @@
+#pragma once
+// The pictures of one screen, decoded on a thread of their own from the
+// moment this is made, so that the decode runs while the program does
+// something else (at the start: while the display is opened) and the
+// screen's Load only takes what is ready. Each use of a picture in the
+// screen (its icon, each image) is decoded once and taken once; what was not
+// decoded ahead, or was already taken, Load decodes itself.
+
+#include <functional>
+#include <future>
+#include <optional>
+#include <vector>
+
+#include "runtime/Pictures.h"
+#include "runtime/ScreenModel.h"
+
+namespace vanishio {
+
+class PicturesDecodedAhead {
+public:
+    using Decoder = std::function<Expected<DecodedPicture>(const PictureAsset&)>;
+
+    // Starts the decode. Where no thread can be had, nothing is decoded
+    // ahead and Load decodes as it would without this.
+    explicit PicturesDecodedAhead(const ScreenDef& screen, Decoder decode = DecodePicture);
+
+    // The next use of `asset` decoded ahead, as its decoder gave it (a
+    // failure included), once the decode is done; nothing where there is no
+    // use of it left.
+    std::optional<Expected<DecodedPicture>> Take(const PictureAsset& asset);
+
+private:
+    struct Decoded {
+        const PictureAsset* asset;
+        std::optional<Expected<DecodedPicture>> picture;  // emptied when taken
+    };
+    std::future<std::vector<Decoded>> pending_;  // its destructor waits for the thread
+    std::vector<Decoded> decoded_;
+};
+
+}  // namespace vanishio

@@ -1,0 +1,67 @@
+// The start screen's pictures decoded ahead: Load shows the pictures that
+// were decoded ahead, each use decoded once and never again at Load, and a
+// picture that failed ahead fails Load as a damaged one does.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/offscreen/OffscreenDesktop.h"
+#include "runtime/PicturesAhead.h"
+#include "screens/ScreenTable.h"
+#include "screens/Trick.h"
+#include "tests/support/Silence.h"
+
+namespace vanishio::screens {
+namespace {
+
+using vanishio::testing::Silence;
+
+// The splash as the start screen shows it.
+Bitmap StartImage(std::optional<PicturesDecodedAhead> ahead) {
+    OffscreenDesktop desktop;
+    Silence sound;
+    Trick trick(desktop, sound, std::move(ahead));
+    trick.Start();
+    const Bitmap* image = trick.Manager().RenderedImage(kStartScreen.name);
+    EXPECT_NE(image, nullptr);
+    return image ? *image : Bitmap{};
+}
+
+TEST(PicturesAhead, TheStartScreenShowsThePicturesDecodedAheadEachDecodedOnce) {
+    const Bitmap atLoad = StartImage(std::nullopt);
+    EXPECT_EQ(StartImage(Trick::DecodeStartPicturesAhead()).pixels, atLoad.pixels);
+
+    // A decoder whose splash is white where the real one is not: the start
+    // screen shows it, so Load did not decode the splash itself.
+    std::map<std::string, int> decodes;
+    PicturesDecodedAhead ahead(kStartScreen, [&decodes](const PictureAsset& asset) {
+        ++decodes[std::string(asset.name)];
+        Expected<DecodedPicture> picture = DecodePicture(asset);
+        if (picture && &asset == &splashPicture)
+            for (std::uint32_t& pixel : picture->images.front().pixels) pixel = 0xffffffff;
+        return picture;
+    });
+    const Bitmap marked = StartImage(std::move(ahead));
+    EXPECT_EQ(decodes, (std::map<std::string, int>{{"iconCard", 1}, {"splashPicture", 1}}));
+    ASSERT_EQ(marked.pixels.size(), atLoad.pixels.size());
+    EXPECT_NE(marked.pixels, atLoad.pixels);
+    for (std::uint32_t pixel : marked.pixels) ASSERT_EQ(pixel | 0xff000000, 0xffffffff);
+}
+
+TEST(PicturesAhead, APictureThatFailedAheadFailsLoadAsADamagedOne) {
+    OffscreenDesktop desktop;
+    Silence sound;
+    Trick trick(desktop, sound, PicturesDecodedAhead(kStartScreen, [](const PictureAsset& asset) {
+                    if (&asset == &splashPicture) return Expected<DecodedPicture>(Error{"not a JPEG file"});
+                    return DecodePicture(asset);
+                }));
+    trick.Start();
+    EXPECT_FALSE(trick.Manager().IsLoaded(kStartScreen.name));
+    EXPECT_EQ(trick.Manager().FailureMessage(),
+              "The screen frmFlash could not be loaded: its picture splashPicture is damaged (not a JPEG file).");
+}
+
+}  // namespace
+}  // namespace vanishio::screens
