@@ -14,11 +14,11 @@ namespace {
 using namespace vanishio;
 
 const std::array<const PictureAsset*, 19> kAssets{
-    &assets::cardJackClubs,   &assets::cardKingDiamonds, &assets::cardQueenClubs,   &assets::cardJackHearts,
-    &assets::cardKingSpades,  &assets::cardQueenHearts,  &assets::cardKingClubs,    &assets::cardJackDiamonds,
-    &assets::cardQueenSpades, &assets::cardQueenDiamonds, &assets::cardJackSpades,  &assets::splashPicture,
-    &assets::iconCard,        &assets::iconLogo,         &assets::iconBlocks,       &assets::iconKey,
-    &assets::iconWarning,     &assets::iconQuestion,     &assets::iconFlag,
+    &assets::cardJackClubs,   &assets::cardKingDiamonds,  &assets::cardQueenClubs, &assets::cardJackHearts,
+    &assets::cardKingSpades,  &assets::cardQueenHearts,   &assets::cardKingClubs,  &assets::cardJackDiamonds,
+    &assets::cardQueenSpades, &assets::cardQueenDiamonds, &assets::cardJackSpades, &assets::splashPicture,
+    &assets::iconCard,        &assets::iconLogo,          &assets::iconBlocks,     &assets::iconKey,
+    &assets::iconWarning,     &assets::iconQuestion,      &assets::iconFlag,
 };
 
 void DecodeOne(benchmark::State& state, const PictureAsset* asset) {

@@ -67,9 +67,9 @@ void DrawCaption(Picture& picture) {
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
 
-    std::unique_ptr<cairo_surface_t, CairoSurface> surface(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(picture.pixels.data()), CAIRO_FORMAT_ARGB32, picture.width, picture.height,
-        picture.width * 4));
+    std::unique_ptr<cairo_surface_t, CairoSurface> surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, picture.width, picture.height, picture.width * 4));
     std::unique_ptr<cairo_t, Cairo> cr(cairo_create(surface.get()));
     if (match) {
         cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);

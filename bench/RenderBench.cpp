@@ -24,8 +24,7 @@ using namespace vanishio;
 struct LaidOut {
     std::unique_ptr<ScreenInstance> screen;
 
-    LaidOut(const ScreenDef& def, Renderer& renderer)
-        : screen(ScreenInstance::LayOut(def, kStandardDpi, renderer)) {}
+    LaidOut(const ScreenDef& def, Renderer& renderer) : screen(ScreenInstance::LayOut(def, kStandardDpi, renderer)) {}
 
     Bitmap Render(Renderer& renderer, const SystemColours& colours) const {
         return renderer.Render(

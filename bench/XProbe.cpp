@@ -20,9 +20,9 @@
 //       the next screen shown; with --idle, the program's wake-ups and CPU
 //       time over S seconds while it waits for each button; the peak
 //       resident size; --stop-after closes the program's window once one of
-//       those screens is shown; several programs take turns, run by run; --click-floor clicks the middle of a window named
-//       "floor" too (vanishio-floor-xlib --click); with --trace, the program's own trace (VANISHIO_TRACE)
-//       joined with what was seen, as lateness against each tick's due time.
+//       those screens is shown; several programs take turns, run by run; --click-floor clicks the middle of a window
+//       named "floor" too (vanishio-floor-xlib --click); with --trace, the program's own trace (VANISHIO_TRACE) joined
+//       with what was seen, as lateness against each tick's due time.
 
 // The screen tables come before Xlib, whose macros (None, Button1, ...)
 // would otherwise rewrite their names.
@@ -181,8 +181,8 @@ bool ReportIdle(const std::string& screen, double seconds, const std::map<int, T
     }
     for (const auto& [tid, b] : before)
         if (!after.contains(tid)) detail += "    thread " + std::to_string(tid) + " (" + b.name + ") ended\n";
-    std::printf("idle %-10s %.0f s, %zu threads: %ld wake-ups, %ld CPU ticks, %.3f ms CPU\n%s", screen.c_str(),
-                seconds, after.size(), wakeups, ticks, static_cast<double>(nanos) / 1e6, detail.c_str());
+    std::printf("idle %-10s %.0f s, %zu threads: %ld wake-ups, %ld CPU ticks, %.3f ms CPU\n%s", screen.c_str(), seconds,
+                after.size(), wakeups, ticks, static_cast<double>(nanos) / 1e6, detail.c_str());
     return wakeups == 0 && ticks == 0;
 }
 
@@ -285,8 +285,7 @@ private:
             if (!managed_ && created_.contains(w) && !event.xmap.override_redirect) return Shown{w, at};
             return std::nullopt;
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
 
@@ -323,9 +322,8 @@ int Startup(int runs, const std::vector<std::vector<std::string>>& programs) {
             SleepFor(0.1);  // let the window manager forget the window
         }
     for (std::size_t p = 0; p < programs.size(); ++p)
-        std::printf("start-up %-26s %s, %.2f x the first\n",
-                    std::filesystem::path(programs[p][0]).filename().c_str(), times[p].Line().c_str(),
-                    times[p].Quantile(0.5) / times[0].Quantile(0.5));
+        std::printf("start-up %-26s %s, %.2f x the first\n", std::filesystem::path(programs[p][0]).filename().c_str(),
+                    times[p].Line().c_str(), times[p].Quantile(0.5) / times[0].Quantile(0.5));
     return 0;
 }
 
@@ -339,7 +337,7 @@ struct Options {
     bool trace = false;
     bool keepTrace = false;
     bool clickFloor = false;
-    bool quiet = false;  // the summaries only
+    bool quiet = false;                              // the summaries only
     std::vector<std::vector<std::string>> programs;  // each after a "--"
 };
 
@@ -358,7 +356,7 @@ struct TraceFigures {
 // the times its windows were seen on the screen.
 void JoinTrace(const std::string& path, const std::vector<ShownScreen>& seen, TraceFigures& figures) {
     std::ifstream trace(path);
-    Nanos due = 0;  // of the tick being delivered
+    Nanos due = 0;       // of the tick being delivered
     bool timed = false;  // false after an input: what follows is no timer's doing
     std::string dueWhat;
     for (std::string line; std::getline(trace, line);) {
@@ -381,8 +379,7 @@ void JoinTrace(const std::string& path, const std::vector<ShownScreen>& seen, Tr
             in >> cue >> at;
             figures.cue.Add(Ms(at - due));
             char text[160];
-            std::snprintf(text, sizeof text, "  %-18s cue  %-8s +%.3f ms", dueWhat.c_str(), cue.c_str(),
-                          Ms(at - due));
+            std::snprintf(text, sizeof text, "  %-18s cue  %-8s +%.3f ms", dueWhat.c_str(), cue.c_str(), Ms(at - due));
             figures.lines.push_back(text);
         } else if (kind == "show" && timed) {
             unsigned long xid = 0;
@@ -550,8 +547,7 @@ int main(int argc, char** argv) {
         else if (flag == "--stop-after") {
             std::istringstream names(value());
             for (std::string name; std::getline(names, name, ',');) options.stopAfter.insert(name);
-        }
-        else if (flag == "--trace") options.trace = true;
+        } else if (flag == "--trace") options.trace = true;
         else if (flag == "--keep-trace") options.trace = options.keepTrace = true;
         else if (flag == "--click-floor") options.clickFloor = true;
         else if (flag == "--quiet") options.quiet = true;

@@ -54,15 +54,15 @@ constexpr bool WindowSizeFits(int width, int height) {
 }
 
 struct WindowSpec {
-    std::string title;             // exactly as stored, leading spaces included
-    int width = 0;                 // client area, pixels
+    std::string title;  // exactly as stored, leading spaces included
+    int width = 0;      // client area, pixels
     int height = 0;
     Frame frame = Frame::Undecorated;
-    bool closeBox = false;         // system menu and close box (TitleBar only)
-    bool minimiseBox = false;      // only where closeBox is true
-    bool maximiseBox = false;      // only where closeBox is true
-    bool centred = true;           // whole window, frame included, centred on the screen
-    std::vector<Bitmap> icons;     // every image of the window icon; empty: none
+    bool closeBox = false;      // system menu and close box (TitleBar only)
+    bool minimiseBox = false;   // only where closeBox is true
+    bool maximiseBox = false;   // only where closeBox is true
+    bool centred = true;        // whole window, frame included, centred on the screen
+    std::vector<Bitmap> icons;  // every image of the window icon; empty: none
 };
 
 enum class InputKind {
@@ -71,8 +71,8 @@ enum class InputKind {
     PointerMotion,  // only reported while a pointer button is held
     KeyDown,
     KeyUp,
-    CloseRequest,   // the window manager asks the window to close
-    Activated,      // the window became the active one
+    CloseRequest,  // the window manager asks the window to close
+    Activated,     // the window became the active one
     Deactivated,
     SchemeChanged,  // the desktop's colours or density changed; every window is redrawn
 };
@@ -82,12 +82,12 @@ enum class Key { Space, Enter, Other };
 
 struct InputEvent {
     InputKind kind{};
-    WindowId window = 0;          // 0 for SchemeChanged
-    int x = 0;                    // pointer position in client pixels
+    WindowId window = 0;  // 0 for SchemeChanged
+    int x = 0;            // pointer position in client pixels
     int y = 0;
     PointerButton button = PointerButton::Other;
     Key key = Key::Other;
-    TimePoint time{};             // when it arrived
+    TimePoint time{};  // when it arrived
 };
 
 struct DeadlineReached {};

@@ -51,14 +51,10 @@ ControlInput::Outcome ControlInput::Handle(const InputEvent& event, std::span<co
         if (!button || event.key != Key::Space || !spaceHeld_) return {};
         spaceHeld_ = false;
         return {.clicked = button->def, .redraw = Redraw::Afterwards};
-    case InputKind::Activated:
-        return {.redraw = Redraw::Now};
-    case InputKind::Deactivated:
-        spaceHeld_ = false;
-        return {.redraw = Redraw::Now};
+    case InputKind::Activated: return {.redraw = Redraw::Now};
+    case InputKind::Deactivated: spaceHeld_ = false; return {.redraw = Redraw::Now};
     case InputKind::CloseRequest:
-    case InputKind::SchemeChanged:
-        return {};
+    case InputKind::SchemeChanged: return {};
     }
     return {};
 }

@@ -35,8 +35,8 @@ public:
     bool ButtonDown() const { return (mouseHeld_ && pointerOverButton_) || spaceHeld_; }
 
 private:
-    bool mouseHeld_ = false;                    // left button pressed on the button, not yet released
-    bool pointerOverButton_ = false;            // while mouseHeld_
+    bool mouseHeld_ = false;          // left button pressed on the button, not yet released
+    bool pointerOverButton_ = false;  // while mouseHeld_
     bool spaceHeld_ = false;
     const ControlDef* labelPressed_ = nullptr;  // the label a mouse button went down on
 };

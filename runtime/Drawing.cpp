@@ -43,8 +43,7 @@ constexpr std::uint32_t Over(std::uint32_t source, std::uint32_t target) {
     if (source == 0) return target;
     std::uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t sum =
-            ((source >> shift) & 0xFF) + MultiplyChannel((target >> shift) & 0xFF, 0xFF - alpha);
+        const std::uint32_t sum = ((source >> shift) & 0xFF) + MultiplyChannel((target >> shift) & 0xFF, 0xFF - alpha);
         out |= std::min<std::uint32_t>(sum, 0xFF) << shift;
     }
     return out;
@@ -104,12 +103,12 @@ public:
     void Picture(const Bitmap& picture, int x, int y) {
         const Rect area = Intersect({x, y, picture.width, picture.height}, clip_);
         for (int row = area.y; row < area.bottom(); ++row) {
-            const auto from = picture.pixels.begin() + static_cast<std::ptrdiff_t>(row - y) * picture.width + (area.x - x);
+            const auto from =
+                picture.pixels.begin() + static_cast<std::ptrdiff_t>(row - y) * picture.width + (area.x - x);
             const auto to = out_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * out_.width + area.x;
             if (std::all_of(from, from + area.width, [](std::uint32_t p) { return p >> 24 == 0xFF; }))
                 std::copy(from, from + area.width, to);
-            else
-                std::transform(from, from + area.width, to, to, Over);
+            else std::transform(from, from + area.width, to, to, Over);
         }
     }
     void Text(const TextFace& face, ColourRef colour, std::string_view text, int x, int y) {
@@ -163,15 +162,15 @@ void DrawLabel(Painter& p, const PlacedControl& c, Typesetter* fonts, int dpi) {
 
     const Rect inner = InnerArea(def, c.box, dpi);
     const TextFace& font = fonts->Face(def.Font, dpi);
-    const std::vector<Line> lines =
-        def.AutoSize ? std::vector<Line>{{0, def.Caption.size(), font.Width(def.Caption)}}
-                     : BreakLines(def.Caption, inner.width, font);
+    const std::vector<Line> lines = def.AutoSize ? std::vector<Line>{{0, def.Caption.size(), font.Width(def.Caption)}}
+                                                 : BreakLines(def.Caption, inner.width, font);
 
     const Clipped text(p, inner);
     int y = inner.y;
     for (const Line& line : lines) {
         if (y >= inner.bottom()) break;
-        p.Text(font, def.ForeColor, def.Caption.substr(line.begin, line.length), AlignedX(inner, line.width, def.Alignment), y);
+        p.Text(font, def.ForeColor, def.Caption.substr(line.begin, line.length),
+               AlignedX(inner, line.width, def.Alignment), y);
         y += font.LineHeight();
     }
 }
@@ -190,17 +189,16 @@ void DrawImage(Painter& p, const PlacedControl& c, int dpi) {
 void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, Typesetter* fonts, int dpi) {
     const Clipped clip(p, c.box);
     p.Fill(c.box, kButtonFaceColour);
-    if (look.pressed)
-        p.SunkenEdge(c.box);
-    else
-        p.RaisedEdge(c.box);
+    if (look.pressed) p.SunkenEdge(c.box);
+    else p.RaisedEdge(c.box);
     const Rect face = Deflate(c.box, 2 * p.line());
     if (fonts) {
         const TextFace& font = fonts->Face(c.def->Font, dpi);
         const int shift = look.pressed ? p.line() : 0;
         const Clipped inside(p, face);
-        p.Text(font, kButtonTextColour, c.def->Caption, c.box.x + (c.box.width - font.Width(c.def->Caption)) / 2 + shift,
-                  c.box.y + (c.box.height - font.LineHeight()) / 2 + shift);
+        p.Text(font, kButtonTextColour, c.def->Caption,
+               c.box.x + (c.box.width - font.Width(c.def->Caption)) / 2 + shift,
+               c.box.y + (c.box.height - font.LineHeight()) / 2 + shift);
     }
     if (look.focused) p.DottedFrame(Deflate(face, 2 * p.line()), kButtonTextColour);
 }
@@ -213,9 +211,7 @@ Bitmap Renderer::Render(const ScreenView& view) {
     Painter p(out, view.colours, LinePixels(view.dpi));
 
     // Fonts are set up only when a control has text to show.
-    auto fontsFor = [&](const ControlDef& def) -> Typesetter* {
-        return HasInk(def.Caption) ? &SetUpFonts() : nullptr;
-    };
+    auto fontsFor = [&](const ControlDef& def) -> Typesetter* { return HasInk(def.Caption) ? &SetUpFonts() : nullptr; };
 
     p.Fill({0, 0, out.width, out.height}, view.def.BackColor);
     for (auto it = view.controls.rbegin(); it != view.controls.rend(); ++it) {
@@ -227,8 +223,7 @@ Bitmap Renderer::Render(const ScreenView& view) {
     const int border = view.def.DrawnBorder(view.dpi);
     if (border == 0) return out;
     Bitmap framed(out.width + 2 * border, out.height + 2 * border, OpaquePixel(view.colours.rgb[kWindowFrame]));
-    for (int y = 0; y < out.height; ++y)
-        std::copy_n(&out.at(0, y), out.width, &framed.at(border, y + border));
+    for (int y = 0; y < out.height; ++y) std::copy_n(&out.at(0, y), out.width, &framed.at(border, y + border));
     return framed;
 }
 

@@ -26,7 +26,7 @@ struct ButtonLook {
 // window frame colour.
 struct ScreenView {
     const ScreenDef& def;
-    int width;   // client area, pixels
+    int width;  // client area, pixels
     int height;
     std::span<const PlacedControl> controls;  // list order, topmost first; no timers
     const SystemColours& colours;

@@ -47,7 +47,8 @@ EventDispatch DispatchFrom(std::span<const EventBinding<Context>> rows, Context&
 // Compile-time checks over a binding table: every row names a real screen and
 // a real source of the right kind, and no triple has two rows.
 template <class Context, std::size_t N, std::size_t S>
-constexpr bool BindingsAreSound(const EventBinding<Context> (&rows)[N], const std::array<const ScreenDef*, S>& screens) {
+constexpr bool BindingsAreSound(const EventBinding<Context> (&rows)[N],
+                                const std::array<const ScreenDef*, S>& screens) {
     for (std::size_t i = 0; i < N; ++i) {
         const ScreenDef* def = nullptr;
         for (const ScreenDef* s : screens)
@@ -59,7 +60,8 @@ constexpr bool BindingsAreSound(const EventBinding<Context> (&rows)[N], const st
             const ControlDef* c = def->Find(rows[i].source);
             if (!c) return false;
             if (rows[i].event == ScreenEvent::Timer && c->kind != ControlKind::Timer) return false;
-            if (rows[i].event == ScreenEvent::Click && c->kind != ControlKind::Label && c->kind != ControlKind::CommandButton)
+            if (rows[i].event == ScreenEvent::Click && c->kind != ControlKind::Label &&
+                c->kind != ControlKind::CommandButton)
                 return false;
         }
         for (std::size_t j = 0; j < i; ++j)

@@ -3,9 +3,9 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <strings.h>
 #include <cmath>
 #include <optional>
-#include <strings.h>
 
 #include "platform/Desktop.h"
 #include "platform/picture/Cairo.h"

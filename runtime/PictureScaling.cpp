@@ -45,7 +45,8 @@ Bitmap Replicate(const Bitmap& picture, int width, int height) {
     Bitmap out(width, height);
     for (int y = 0; y < picture.height; ++y) {
         const auto row = out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * fy * width;
-        for (int x = 0; x < picture.width; ++x) std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, picture.at(x, y));
+        for (int x = 0; x < picture.width; ++x)
+            std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, picture.at(x, y));
         for (int copy = 1; copy < fy; ++copy) std::copy_n(row, width, row + static_cast<std::ptrdiff_t>(copy) * width);
     }
     return out;

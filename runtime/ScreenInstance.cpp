@@ -39,9 +39,7 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
     for (const ControlDef& c : def.controls) {
         const Rect box = BoxPixels(c, dpi);
         switch (c.kind) {
-        case ControlKind::Timer:
-            instance->timers.push_back({&c, Milliseconds(c.Interval), {}});
-            break;
+        case ControlKind::Timer: instance->timers.push_back({&c, Milliseconds(c.Interval), {}}); break;
         case ControlKind::CommandButton:
             instance->button = &c;
             instance->controls.push_back({&c, box, nullptr});
@@ -69,8 +67,7 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
                 if (width == natural.width && height == natural.height)
                     instance->pictures.push_back(
                         std::move(decoded.images[static_cast<std::size_t>(&natural - decoded.images.data())]));
-                else
-                    instance->pictures.push_back(ScalePicture(natural, width, height));
+                else instance->pictures.push_back(ScalePicture(natural, width, height));
                 picture = &instance->pictures.back();
             }
             instance->controls.push_back({&c, box, picture});

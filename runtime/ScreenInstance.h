@@ -41,12 +41,12 @@ struct ScreenInstance {
 
     const ScreenDef& def;
     WindowId window = 0;
-    int width = 0, height = 0;             // client pixels
-    int dpi = kStandardDpi;                // the density it was laid out at
-    std::vector<Bitmap> pictures;          // as drawn; PlacedControl points into it
-    std::vector<PlacedControl> controls;   // labels, images, button; list order
+    int width = 0, height = 0;            // client pixels
+    int dpi = kStandardDpi;               // the density it was laid out at
+    std::vector<Bitmap> pictures;         // as drawn; PlacedControl points into it
+    std::vector<PlacedControl> controls;  // labels, images, button; list order
     std::vector<Timer> timers;
-    std::vector<Bitmap> icons;             // until the window is made with them
+    std::vector<Bitmap> icons;  // until the window is made with them
     const ControlDef* button = nullptr;
     ControlInput input;
     ButtonLook look;

@@ -188,10 +188,8 @@ void ScreenManager::DispatchEvent(std::string_view screen, std::string_view sour
 }
 
 void ScreenManager::Click(ScreenInstance& instance, const ControlDef& control) {
-    if (&instance == messageBox_)
-        messageDismissed_ |= &control == instance.button;
-    else
-        DispatchEvent(instance.def.name, control.name, ScreenEvent::Click);
+    if (&instance == messageBox_) messageDismissed_ |= &control == instance.button;
+    else DispatchEvent(instance.def.name, control.name, ScreenEvent::Click);
 }
 
 void ScreenManager::Redraw(ScreenInstance& instance, bool always) {
@@ -201,8 +199,8 @@ void ScreenManager::Redraw(ScreenInstance& instance, bool always) {
     if (look == instance.look && !always) return;
     instance.look = look;
     const SystemColours colours = desktop_.Colours();
-    instance.image = renderer_->Render({instance.def, instance.width, instance.height, instance.controls, colours,
-                                        instance.dpi, instance.look});
+    instance.image = renderer_->Render(
+        {instance.def, instance.width, instance.height, instance.controls, colours, instance.dpi, instance.look});
     desktop_.Present(instance.window, instance.image);
 }
 

@@ -95,7 +95,7 @@ private:
     Dispatch dispatch_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::unique_ptr<ScreenInstance>> loaded_;  // in load order
-    std::optional<InputEvent> heldInput_;  // read while a tick was due before it
+    std::optional<InputEvent> heldInput_;                  // read while a tick was due before it
     bool ended_ = false;
     int exitStatus_ = 0;
     std::optional<std::string> failure_;

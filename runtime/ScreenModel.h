@@ -14,7 +14,9 @@
 
 #include "platform/SystemColours.h"
 
-namespace vanishio { struct Bitmap; }
+namespace vanishio {
+struct Bitmap;
+}
 
 namespace vanishio {
 
@@ -40,9 +42,7 @@ struct FontSpec {
 };
 
 constexpr FontSpec kDefaultFont{};
-constexpr FontSpec Font(int centipoints, int weight) {
-    return {.centipoints = centipoints, .weight = weight};
-}
+constexpr FontSpec Font(int centipoints, int weight) { return {.centipoints = centipoints, .weight = weight}; }
 
 enum class PictureFormat { Jpeg, Icon };
 
@@ -57,10 +57,10 @@ struct PictureAsset {
 using PictureRef = const PictureAsset*;
 
 enum class ControlKind { Label, CommandButton, Image, Timer };
-enum class Back { Transparent = 0, Opaque = 1 };      // BackStyle
-enum class Border { None = 0, FixedSingle = 1 };      // BorderStyle
-enum class Align { Left = 0, Right = 1, Center = 2 }; // Alignment
-enum class StartUp { CenterScreen = 2 };              // StartUpPosition
+enum class Back { Transparent = 0, Opaque = 1 };       // BackStyle
+enum class Border { None = 0, FixedSingle = 1 };       // BorderStyle
+enum class Align { Left = 0, Right = 1, Center = 2 };  // Alignment
+enum class StartUp { CenterScreen = 2 };               // StartUpPosition
 
 struct ControlDef {
     ControlKind kind;
@@ -75,7 +75,7 @@ struct ControlDef {
     bool AutoSize = false;
     FontSpec Font = kDefaultFont;
     PictureRef Picture = nullptr;
-    int Interval = 0;                 // ms, timers only
+    int Interval = 0;  // ms, timers only
     std::optional<int> TabIndex{};
 };
 
@@ -88,8 +88,7 @@ constexpr int kTwipsPerInch = 1440;
 constexpr int TwipsToPixels(int twips, int dpi = kStandardDpi) {
     const long long scaled = static_cast<long long>(twips) * dpi;
     const long long half = kTwipsPerInch / 2;
-    return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch
-                                        : -((-scaled + half) / kTwipsPerInch));
+    return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch : -((-scaled + half) / kTwipsPerInch));
 }
 
 // A line 1 pixel wide at 96 dpi, at `dpi`: round(dpi / 96) pixels, never
@@ -145,9 +144,7 @@ constexpr WindowSize WindowPixels(const ScreenDef& def, int dpi = kStandardDpi) 
 }
 
 // Points to pixels for a font: points * dpi / 72 (8.25 pt is 11 px at 96 dpi).
-constexpr double FontPixels(int centipoints, int dpi = kStandardDpi) {
-    return centipoints * dpi / 7200.0;
-}
+constexpr double FontPixels(int centipoints, int dpi = kStandardDpi) { return centipoints * dpi / 7200.0; }
 
 // 0xRRGGBB to draw with, under the desktop's current scheme.
 constexpr std::uint32_t ResolveColour(ColourRef colour, const SystemColours& scheme) {
@@ -164,9 +161,7 @@ constexpr std::uint32_t ResolveColour(ColourRef colour, const SystemColours& sch
 // Half-open: holds its left and top edges, not its right and bottom ones.
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
-    constexpr bool Contains(int px, int py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
+    constexpr bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
     constexpr int right() const { return x + width; }
     constexpr int bottom() const { return y + height; }
     constexpr bool operator==(const Rect&) const = default;

@@ -35,11 +35,13 @@ constexpr const SoundCueDef* CueOfPath(std::string_view path) {
     return nullptr;
 }
 
-static_assert([] {
-    for (std::size_t i = 0; i < kSoundCues.size(); ++i)
-        if (static_cast<std::size_t>(kSoundCues[i].cue) != i) return false;
-    return true;
-}(), "kSoundCues is indexed by SoundCue");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kSoundCues.size(); ++i)
+            if (static_cast<std::size_t>(kSoundCues[i].cue) != i) return false;
+        return true;
+    }(),
+    "kSoundCues is indexed by SoundCue");
 
 class Module1 {
 public:

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "platform/SystemColours.h"
-#include "platform/picture/Cairo.h"
 #include "platform/offscreen/OffscreenDesktop.h"
+#include "platform/picture/Cairo.h"
 
 namespace vanishio::storyboard {
 
@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kSheetWidth = 1400;
 constexpr int kMargin = 24;
-constexpr int kPad = 12;        // desktop colour around each window
-constexpr int kGap = 16;        // between shots
+constexpr int kPad = 12;  // desktop colour around each window
+constexpr int kGap = 16;  // between shots
 constexpr int kLabelHeight = 20;
 constexpr int kHeaderHeight = 40;
 constexpr int kTimelineHeight = 150;
@@ -34,7 +34,6 @@ constexpr std::uint32_t kPaper = 0xF4F4F0;
 constexpr std::uint32_t kInk = 0x202020;
 constexpr std::uint32_t kCueInk = 0xB03020;
 
-
 // A copy of a Bitmap as a surface to draw from.
 CairoSurface SurfaceFrom(const Bitmap& bitmap) {
     CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height));
@@ -42,7 +41,8 @@ CairoSurface SurfaceFrom(const Bitmap& bitmap) {
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < bitmap.height; ++y)
-        std::memcpy(data + static_cast<std::size_t>(y) * stride, &bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width],
+        std::memcpy(data + static_cast<std::size_t>(y) * stride,
+                    &bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width],
                     static_cast<std::size_t>(bitmap.width) * 4);
     cairo_surface_mark_dirty(surface.get());
     return surface;
@@ -60,7 +60,8 @@ void FillRect(cairo_t* cr, double x, double y, double w, double h, std::uint32_t
 
 void Text(cairo_t* cr, double x, double baseline, const std::string& text, std::uint32_t rgb, double size,
           bool bold = false) {
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     SetColour(cr, rgb);
     cairo_move_to(cr, x, baseline);
@@ -131,8 +132,7 @@ void FramedWindow(cairo_t* cr, const Shot& shot, double x, double y, const Syste
         if (spec.closeBox) CloseBox(cr, barX + barWidth - 18, barY + (barHeight - 14) / 2, c);
         break;
     }
-    case Frame::Undecorated:
-        break;
+    case Frame::Undecorated: break;
     }
     if (shot.image.width > 0 && shot.image.height > 0) {
         CairoSurface image = SurfaceFrom(shot.image);

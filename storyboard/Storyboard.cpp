@@ -73,8 +73,8 @@ public:
         for (const Shown& s : shown_) {
             const OffscreenDesktop::Window* window = desktop_.Find(s.window);
             if (!window) continue;
-            run.shots.push_back({Since(OffscreenDesktop::kStart, s.time), std::string(s.def->name), window->spec,
-                                 window->image});
+            run.shots.push_back(
+                {Since(OffscreenDesktop::kStart, s.time), std::string(s.def->name), window->spec, window->image});
             if (s.def == &screens::frmWelcome) Press(s, "cmdNext", kReadDirections);
             if (s.def == &screens::frmBegin) Press(s, "cmdShuffle", kReadInstructions);
             if (s.def == &screens::frmA20) Press(s, "Command1", kPressOk);
@@ -105,7 +105,11 @@ private:
         const int dpi = desktop_.Dpi();
         const int x = TwipsToPixels(c->Left + c->Width / 2, dpi), y = TwipsToPixels(c->Top + c->Height / 2, dpi);
         for (InputKind kind : {InputKind::PointerPress, InputKind::PointerRelease})
-            desktop_.Post({.kind = kind, .window = s.window, .x = x, .y = y, .button = PointerButton::Left,
+            desktop_.Post({.kind = kind,
+                           .window = s.window,
+                           .x = x,
+                           .y = y,
+                           .button = PointerButton::Left,
                            .time = s.time + after});
     }
 

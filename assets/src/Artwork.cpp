@@ -45,11 +45,11 @@ struct CardFile {
 
 // frmCard6's six, then frmCard5's five.
 constexpr CardFile kCards[] = {
-    {"cardJackClubs", Rank::Jack, Suit::Clubs},         {"cardKingDiamonds", Rank::King, Suit::Diamonds},
-    {"cardQueenClubs", Rank::Queen, Suit::Clubs},       {"cardJackHearts", Rank::Jack, Suit::Hearts},
-    {"cardKingSpades", Rank::King, Suit::Spades},       {"cardQueenHearts", Rank::Queen, Suit::Hearts, 86},
-    {"cardKingClubs", Rank::King, Suit::Clubs},         {"cardJackDiamonds", Rank::Jack, Suit::Diamonds},
-    {"cardQueenSpades", Rank::Queen, Suit::Spades},     {"cardQueenDiamonds", Rank::Queen, Suit::Diamonds},
+    {"cardJackClubs", Rank::Jack, Suit::Clubs},     {"cardKingDiamonds", Rank::King, Suit::Diamonds},
+    {"cardQueenClubs", Rank::Queen, Suit::Clubs},   {"cardJackHearts", Rank::Jack, Suit::Hearts},
+    {"cardKingSpades", Rank::King, Suit::Spades},   {"cardQueenHearts", Rank::Queen, Suit::Hearts, 86},
+    {"cardKingClubs", Rank::King, Suit::Clubs},     {"cardJackDiamonds", Rank::Jack, Suit::Diamonds},
+    {"cardQueenSpades", Rank::Queen, Suit::Spades}, {"cardQueenDiamonds", Rank::Queen, Suit::Diamonds},
     {"cardJackSpades", Rank::Jack, Suit::Spades},
 };
 
@@ -58,7 +58,7 @@ struct IconFile {
     Icon (*draw)();
 };
 constexpr IconFile kIcons[] = {
-    {"iconCard", CardIcon}, {"iconLogo", LogoIcon},         {"iconBlocks", BlocksIcon}, {"iconKey", KeyIcon},
+    {"iconCard", CardIcon},       {"iconLogo", LogoIcon},         {"iconBlocks", BlocksIcon}, {"iconKey", KeyIcon},
     {"iconWarning", WarningIcon}, {"iconQuestion", QuestionIcon}, {"iconFlag", FlagIcon},
 };
 
@@ -103,7 +103,10 @@ void WriteContactSheet(const Sheet& sheet, const std::string& path) {
         return std::pair{w, h + kLabel + kGap};
     };
     // The pictures flow in rows; the icons stack in a column beside the last row.
-    struct Placed { const Sheet::Entry* entry; int x, y; };
+    struct Placed {
+        const Sheet::Entry* entry;
+        int x, y;
+    };
     std::vector<Placed> placed;
     int x = kGap, y = kGap, rowHeight = 0, iconY = 0, iconX = 0;
     for (const Sheet::Entry& e : sheet.entries) {

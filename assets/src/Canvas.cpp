@@ -6,8 +6,7 @@
 namespace vanishio::artwork {
 
 Canvas::Canvas(int width, int height, bool antialias)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_.get())) {
     cairo_set_antialias(cr(), antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_line_join(cr(), CAIRO_LINE_JOIN_ROUND);
@@ -19,7 +18,8 @@ Bitmap Canvas::Pixels() const {
     Bitmap out(width_, height_);
     const unsigned char* data = cairo_image_surface_get_data(surface_.get());
     const int stride = cairo_image_surface_get_stride(surface_.get());
-    for (int y = 0; y < height_; ++y) std::memcpy(&out.pixels[static_cast<std::size_t>(y) * width_], data + y * stride, width_ * 4u);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&out.pixels[static_cast<std::size_t>(y) * width_], data + y * stride, width_ * 4u);
     return out;
 }
 
@@ -58,44 +58,44 @@ void PipPath(cairo_t* cr, Suit suit, double cx, double cy, double size) {
     cairo_scale(cr, size, size);
     cairo_new_sub_path(cr);
     switch (suit) {
-        case Suit::Hearts:
-            cairo_move_to(cr, 0, 0.5);
-            cairo_curve_to(cr, -0.1, 0.32, -0.46, 0.1, -0.46, -0.18);
-            cairo_curve_to(cr, -0.46, -0.44, -0.16, -0.56, 0, -0.3);
-            cairo_curve_to(cr, 0.16, -0.56, 0.46, -0.44, 0.46, -0.18);
-            cairo_curve_to(cr, 0.46, 0.1, 0.1, 0.32, 0, 0.5);
-            break;
-        case Suit::Diamonds:
-            cairo_move_to(cr, 0, -0.5);
-            cairo_curve_to(cr, 0.1, -0.32, 0.24, -0.14, 0.37, 0);
-            cairo_curve_to(cr, 0.24, 0.14, 0.1, 0.32, 0, 0.5);
-            cairo_curve_to(cr, -0.1, 0.32, -0.24, 0.14, -0.37, 0);
-            cairo_curve_to(cr, -0.24, -0.14, -0.1, -0.32, 0, -0.5);
-            break;
-        case Suit::Spades:
-            cairo_move_to(cr, 0, -0.5);
-            cairo_curve_to(cr, 0.1, -0.34, 0.46, -0.14, 0.46, 0.1);
-            cairo_curve_to(cr, 0.46, 0.32, 0.2, 0.38, 0.05, 0.2);
-            cairo_curve_to(cr, 0.06, 0.36, 0.12, 0.45, 0.2, 0.5);
-            cairo_line_to(cr, -0.2, 0.5);
-            cairo_curve_to(cr, -0.12, 0.45, -0.06, 0.36, -0.05, 0.2);
-            cairo_curve_to(cr, -0.2, 0.38, -0.46, 0.32, -0.46, 0.1);
-            cairo_curve_to(cr, -0.46, -0.14, -0.1, -0.34, 0, -0.5);
-            break;
-        case Suit::Clubs:
-            cairo_arc(cr, 0, -0.25, 0.22, 0, 6.2832);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, -0.25, 0.08, 0.22, 0, 6.2832);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, 0.25, 0.08, 0.22, 0, 6.2832);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, 0, 0.02, 0.14, 0, 6.2832);
-            cairo_new_sub_path(cr);
-            cairo_move_to(cr, -0.05, 0.05);
-            cairo_curve_to(cr, -0.06, 0.3, -0.12, 0.44, -0.2, 0.5);
-            cairo_line_to(cr, 0.2, 0.5);
-            cairo_curve_to(cr, 0.12, 0.44, 0.06, 0.3, 0.05, 0.05);
-            break;
+    case Suit::Hearts:
+        cairo_move_to(cr, 0, 0.5);
+        cairo_curve_to(cr, -0.1, 0.32, -0.46, 0.1, -0.46, -0.18);
+        cairo_curve_to(cr, -0.46, -0.44, -0.16, -0.56, 0, -0.3);
+        cairo_curve_to(cr, 0.16, -0.56, 0.46, -0.44, 0.46, -0.18);
+        cairo_curve_to(cr, 0.46, 0.1, 0.1, 0.32, 0, 0.5);
+        break;
+    case Suit::Diamonds:
+        cairo_move_to(cr, 0, -0.5);
+        cairo_curve_to(cr, 0.1, -0.32, 0.24, -0.14, 0.37, 0);
+        cairo_curve_to(cr, 0.24, 0.14, 0.1, 0.32, 0, 0.5);
+        cairo_curve_to(cr, -0.1, 0.32, -0.24, 0.14, -0.37, 0);
+        cairo_curve_to(cr, -0.24, -0.14, -0.1, -0.32, 0, -0.5);
+        break;
+    case Suit::Spades:
+        cairo_move_to(cr, 0, -0.5);
+        cairo_curve_to(cr, 0.1, -0.34, 0.46, -0.14, 0.46, 0.1);
+        cairo_curve_to(cr, 0.46, 0.32, 0.2, 0.38, 0.05, 0.2);
+        cairo_curve_to(cr, 0.06, 0.36, 0.12, 0.45, 0.2, 0.5);
+        cairo_line_to(cr, -0.2, 0.5);
+        cairo_curve_to(cr, -0.12, 0.45, -0.06, 0.36, -0.05, 0.2);
+        cairo_curve_to(cr, -0.2, 0.38, -0.46, 0.32, -0.46, 0.1);
+        cairo_curve_to(cr, -0.46, -0.14, -0.1, -0.34, 0, -0.5);
+        break;
+    case Suit::Clubs:
+        cairo_arc(cr, 0, -0.25, 0.22, 0, 6.2832);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, -0.25, 0.08, 0.22, 0, 6.2832);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0.25, 0.08, 0.22, 0, 6.2832);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0.02, 0.14, 0, 6.2832);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, -0.05, 0.05);
+        cairo_curve_to(cr, -0.06, 0.3, -0.12, 0.44, -0.2, 0.5);
+        cairo_line_to(cr, 0.2, 0.5);
+        cairo_curve_to(cr, 0.12, 0.44, 0.06, 0.3, 0.05, 0.05);
+        break;
     }
     cairo_close_path(cr);
     cairo_restore(cr);

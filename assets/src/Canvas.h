@@ -33,8 +33,8 @@ void Rgb(cairo_t* cr, unsigned rgb);
 
 enum class Weight { Normal, Bold };
 // Text centred on x with its baseline at y.
-void CentredText(cairo_t* cr, std::string_view text, double x, double y, double size,
-                 Weight weight = Weight::Bold, std::string_view face = "Liberation Serif");
+void CentredText(cairo_t* cr, std::string_view text, double x, double y, double size, Weight weight = Weight::Bold,
+                 std::string_view face = "Liberation Serif");
 
 enum class Suit { Clubs, Diamonds, Hearts, Spades };
 constexpr bool IsRed(Suit s) { return s == Suit::Diamonds || s == Suit::Hearts; }

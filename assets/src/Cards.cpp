@@ -299,9 +299,9 @@ void CornerIndex(cairo_t* cr, Rank rank, Suit suit) {
 void HalfFigure(cairo_t* cr, Rank rank, Suit suit) {
     const Robes robes = RobesFor(suit);
     switch (rank) {
-        case Rank::King: King(cr, robes); break;
-        case Rank::Queen: Queen(cr, robes); break;
-        case Rank::Jack: Jack(cr, robes); break;
+    case Rank::King: King(cr, robes); break;
+    case Rank::Queen: Queen(cr, robes); break;
+    case Rank::Jack: Jack(cr, robes); break;
     }
     FillPip(cr, suit, 12, 13, 15);
 }

@@ -16,9 +16,21 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 enum : unsigned {
-    kBlack = 0x000000, kMaroon = 0x800000, kGreen = 0x008000, kOlive = 0x808000, kNavy = 0x000080,
-    kPurple = 0x800080, kTeal = 0x008080, kSilver = 0xC0C0C0, kGrey = 0x808080, kRed = 0xFF0000,
-    kLime = 0x00FF00, kYellow = 0xFFFF00, kBlue = 0x0000FF, kFuchsia = 0xFF00FF, kAqua = 0x00FFFF,
+    kBlack = 0x000000,
+    kMaroon = 0x800000,
+    kGreen = 0x008000,
+    kOlive = 0x808000,
+    kNavy = 0x000080,
+    kPurple = 0x800080,
+    kTeal = 0x008080,
+    kSilver = 0xC0C0C0,
+    kGrey = 0x808080,
+    kRed = 0xFF0000,
+    kLime = 0x00FF00,
+    kYellow = 0xFFFF00,
+    kBlue = 0x0000FF,
+    kFuchsia = 0xFF00FF,
+    kAqua = 0x00FFFF,
     kWhite = 0xFFFFFF,
 };
 
@@ -28,12 +40,15 @@ Bitmap Quantise(const Bitmap& picture, std::span<const std::uint32_t> palette) {
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
         const std::uint32_t p = picture.pixels[i], a = p >> 24;
         if (a < 128) continue;
-        auto channel = [&](int shift) { return static_cast<int>(std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) * 255 / a)); };
+        auto channel = [&](int shift) {
+            return static_cast<int>(std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) * 255 / a));
+        };
         const int r = channel(16), g = channel(8), b = channel(0);
         std::uint32_t best = palette[0];
         int bestDistance = 1 << 30;
         for (std::uint32_t c : palette) {
-            const int dr = r - static_cast<int>(c >> 16), dg = g - static_cast<int>((c >> 8) & 0xFF), db = b - static_cast<int>(c & 0xFF);
+            const int dr = r - static_cast<int>(c >> 16), dg = g - static_cast<int>((c >> 8) & 0xFF),
+                      db = b - static_cast<int>(c & 0xFF);
             const int distance = dr * dr + dg * dg + db * db;
             if (distance < bestDistance) bestDistance = distance, best = c;
         }
@@ -106,14 +121,20 @@ void Cube(cairo_t* cr, double x, double y, double s, unsigned face, unsigned sid
 
 void Blocks(cairo_t* cr, double pixel) {
     constexpr double s = 8;
-    struct Block { double x, y; unsigned face, side; };
+    struct Block {
+        double x, y;
+        unsigned face, side;
+    };
     constexpr Block heap[] = {
-        {1, 22, kRed, kMaroon},     {9.5, 22, kLime, kGreen},      {18, 22, kBlue, kNavy},
-        {4.5, 14, kYellow, kOlive}, {13, 14, kFuchsia, kPurple},  {8.5, 6, kAqua, kTeal},
+        {1, 22, kRed, kMaroon},     {9.5, 22, kLime, kGreen},    {18, 22, kBlue, kNavy},
+        {4.5, 14, kYellow, kOlive}, {13, 14, kFuchsia, kPurple}, {8.5, 6, kAqua, kTeal},
     };
     for (const Block& b : heap) Cube(cr, b.x, b.y, s, b.face, b.side, pixel);
     // bars flying off to the upper right
-    struct Bar { double x, y, length; unsigned colour; };
+    struct Bar {
+        double x, y, length;
+        unsigned colour;
+    };
     constexpr Bar bars[] = {{22, 9, 4, kRed}, {25, 5, 5, kBlue}, {28.5, 1.5, 3, kYellow}, {26, 12, 3.5, kLime}};
     cairo_set_line_width(cr, std::max(2.0, 1.5 * pixel));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -258,10 +279,15 @@ void Flag(cairo_t* cr, double pixel) {
     const double gap = std::max(1.2, pixel) / w.width, gapV = std::max(1.2, pixel) / w.height;
     WavyQuad(cr, w, 0, 1, 0, 1);
     Fill(cr, kBlack);
-    struct Pane { double u0, u1, v0, v1; unsigned colour; };
+    struct Pane {
+        double u0, u1, v0, v1;
+        unsigned colour;
+    };
     const Pane panes[] = {
-        {gap, 0.5 - gap / 2, gapV, 0.5 - gapV / 2, kRed},      {0.5 + gap / 2, 1 - gap, gapV, 0.5 - gapV / 2, kLime},
-        {gap, 0.5 - gap / 2, 0.5 + gapV / 2, 1 - gapV, kBlue}, {0.5 + gap / 2, 1 - gap, 0.5 + gapV / 2, 1 - gapV, kYellow},
+        {gap, 0.5 - gap / 2, gapV, 0.5 - gapV / 2, kRed},
+        {0.5 + gap / 2, 1 - gap, gapV, 0.5 - gapV / 2, kLime},
+        {gap, 0.5 - gap / 2, 0.5 + gapV / 2, 1 - gapV, kBlue},
+        {0.5 + gap / 2, 1 - gap, 0.5 + gapV / 2, 1 - gapV, kYellow},
     };
     for (const Pane& p : panes) {
         WavyQuad(cr, w, p.u0, p.u1, p.v0, p.v1);
@@ -269,7 +295,10 @@ void Flag(cairo_t* cr, double pixel) {
     }
     // streaks trailing to the left, following the wave, shorter as they go
     const double thickness = std::max(2.4, pixel);
-    struct Row { double v; unsigned colour; };
+    struct Row {
+        double v;
+        unsigned colour;
+    };
     constexpr Row rows[] = {{0.16, kRed}, {0.36, kRed}, {0.64, kBlue}, {0.84, kBlue}};
     for (const Row& row : rows) {
         const double y = w.Y(0, row.v) - 2.2 * std::sin(0.4);

@@ -69,7 +69,8 @@ void Scrollwork(cairo_t* cr) {
         Spiral(cr, kCentreX + side * 20, kSpadeY - 22, 13, 1.4, -side);
         cairo_stroke(cr);
         cairo_move_to(cr, kCentreX, kSpadeY - 58);
-        cairo_curve_to(cr, kCentreX + side * 14, kSpadeY - 40, kCentreX + side * 8, kSpadeY - 22, kCentreX, kSpadeY - 14);
+        cairo_curve_to(cr, kCentreX + side * 14, kSpadeY - 40, kCentreX + side * 8, kSpadeY - 22, kCentreX,
+                       kSpadeY - 14);
         cairo_stroke(cr);
         Spiral(cr, kCentreX + side * 9, kSpadeY + 52, 7, 1.2, side);
         cairo_stroke(cr);

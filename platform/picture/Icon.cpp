@@ -36,9 +36,7 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-Error Bad(int image, const std::string& what) {
-    return Error{"icon image " + std::to_string(image + 1) + ": " + what};
-}
+Error Bad(int image, const std::string& what) { return Error{"icon image " + std::to_string(image + 1) + ": " + what}; }
 
 constexpr std::uint64_t RowBytes(std::uint64_t width, std::uint64_t bitsPerPixel) {
     return (width * bitsPerPixel + 31) / 32 * 4;
@@ -95,7 +93,8 @@ Expected<IconImage> DecodeImage(Slice dib, int index) {
     bool useAlpha = false;
     if (bpp == 32)
         for (int y = 0; y < height && !useAlpha; ++y)
-            for (int x = 0; x < width && !useAlpha; ++x) useAlpha = dib.U8(pixelsAt + y * colourStride + x * 4 + 3) != 0;
+            for (int x = 0; x < width && !useAlpha; ++x)
+                useAlpha = dib.U8(pixelsAt + y * colourStride + x * 4 + 3) != 0;
 
     IconImage image{Bitmap(width, height), bpp};
     for (int row = 0; row < height; ++row) {
@@ -106,23 +105,23 @@ Expected<IconImage> DecodeImage(Slice dib, int index) {
             const bool masked = dib.U8(mask + x / 8) >> (7 - x % 8) & 1;
             std::uint32_t pixel = 0;
             switch (bpp) {
-                case 1: pixel = palette[dib.U8(colours + x / 8) >> (7 - x % 8) & 1]; break;
-                case 4: pixel = palette[dib.U8(colours + x / 2) >> (x % 2 ? 0 : 4) & 0xF]; break;
-                case 8: pixel = palette[dib.U8(colours + x)]; break;
-                case 24: {
-                    const std::size_t at = colours + x * 3;
-                    pixel = static_cast<std::uint32_t>(dib.U8(at + 2)) << 16 | dib.U8(at + 1) << 8 | dib.U8(at);
-                    break;
+            case 1: pixel = palette[dib.U8(colours + x / 8) >> (7 - x % 8) & 1]; break;
+            case 4: pixel = palette[dib.U8(colours + x / 2) >> (x % 2 ? 0 : 4) & 0xF]; break;
+            case 8: pixel = palette[dib.U8(colours + x)]; break;
+            case 24: {
+                const std::size_t at = colours + x * 3;
+                pixel = static_cast<std::uint32_t>(dib.U8(at + 2)) << 16 | dib.U8(at + 1) << 8 | dib.U8(at);
+                break;
+            }
+            case 32: {
+                const std::size_t at = colours + x * 4;
+                if (useAlpha) {
+                    image.bitmap.at(x, y) = Premultiplied(dib.U8(at), dib.U8(at + 1), dib.U8(at + 2), dib.U8(at + 3));
+                    continue;
                 }
-                case 32: {
-                    const std::size_t at = colours + x * 4;
-                    if (useAlpha) {
-                        image.bitmap.at(x, y) = Premultiplied(dib.U8(at), dib.U8(at + 1), dib.U8(at + 2), dib.U8(at + 3));
-                        continue;
-                    }
-                    pixel = static_cast<std::uint32_t>(dib.U8(at + 2)) << 16 | dib.U8(at + 1) << 8 | dib.U8(at);
-                    break;
-                }
+                pixel = static_cast<std::uint32_t>(dib.U8(at + 2)) << 16 | dib.U8(at + 1) << 8 | dib.U8(at);
+                break;
+            }
             }
             image.bitmap.at(x, y) = masked ? 0u : OpaquePixel(pixel);
         }
@@ -161,8 +160,9 @@ std::size_t NearestIconImage(const std::vector<IconImage>& images, int wanted) {
         const IconImage& a = images[i];
         const IconImage& b = images[best];
         const int da = distance(a), db = distance(b);
-        const bool better = da < db || (da == db && (a.bitmap.width > b.bitmap.width ||
-                                                     (a.bitmap.width == b.bitmap.width && a.bitsPerPixel > b.bitsPerPixel)));
+        const bool better =
+            da < db || (da == db && (a.bitmap.width > b.bitmap.width ||
+                                     (a.bitmap.width == b.bitmap.width && a.bitsPerPixel > b.bitsPerPixel)));
         if (better) best = i;
     }
     return best;

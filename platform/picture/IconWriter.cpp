@@ -27,7 +27,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 std::uint32_t Unpremultiplied(std::uint32_t argb) {
     const std::uint32_t a = argb >> 24;
     if (a == 0xFF || a == 0) return argb & 0xFFFFFF;
-    auto c = [&](int shift) { return std::min<std::uint32_t>(255, (((argb >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+    auto c = [&](int shift) {
+        return std::min<std::uint32_t>(255, (((argb >> shift) & 0xFF) * 255 + a / 2) / a) << shift;
+    };
     return c(16) | c(8) | c(0);
 }
 
@@ -39,7 +41,8 @@ Expected<std::vector<std::uint8_t>> WriteDib(const IconImageSource& source) {
     std::span<const std::uint32_t> palette = source.palette;
     if (palette.empty() && bpp == 1) palette = kMonochromeColours;
     if (palette.empty() && bpp == 4) palette = kStandard16Colours;
-    if (bpp <= 8 && (palette.empty() || palette.size() > (1u << bpp))) return Error{"the palette does not suit the depth"};
+    if (bpp <= 8 && (palette.empty() || palette.size() > (1u << bpp)))
+        return Error{"the palette does not suit the depth"};
 
     std::vector<std::uint8_t> out;
     Put32(out, 40);
@@ -97,7 +100,8 @@ Expected<std::vector<std::uint8_t>> WriteIcon(std::span<const IconImageSource> i
     for (const IconImageSource& image : images) {
         const int bpp = image.bitsPerPixel;
         if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return Error{"not an icon depth"};
-        if (image.bitmap->width < 1 || image.bitmap->width > 256 || image.bitmap->height < 1 || image.bitmap->height > 256)
+        if (image.bitmap->width < 1 || image.bitmap->width > 256 || image.bitmap->height < 1 ||
+            image.bitmap->height > 256)
             return Error{"an icon image is 1 to 256 pixels on a side"};
         Expected<std::vector<std::uint8_t>> dib = WriteDib(image);
         if (!dib) return dib.error();
@@ -111,7 +115,8 @@ Expected<std::vector<std::uint8_t>> WriteIcon(std::span<const IconImageSource> i
     for (std::size_t i = 0; i < images.size(); ++i) {
         const Bitmap& b = *images[i].bitmap;
         const int bpp = images[i].bitsPerPixel;
-        const std::size_t paletteSize = bpp <= 8 ? (images[i].palette.empty() ? 1u << bpp : images[i].palette.size()) : 0;
+        const std::size_t paletteSize =
+            bpp <= 8 ? (images[i].palette.empty() ? 1u << bpp : images[i].palette.size()) : 0;
         out.push_back(static_cast<std::uint8_t>(b.width & 0xFF));  // 256 is written as 0
         out.push_back(static_cast<std::uint8_t>(b.height & 0xFF));
         out.push_back(static_cast<std::uint8_t>(paletteSize < 256 ? paletteSize : 0));

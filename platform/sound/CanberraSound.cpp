@@ -129,8 +129,8 @@ public:
         ca_context* raw = nullptr;
         if (canberra->create(&raw) != CA_SUCCESS || !raw) return nullptr;
         ContextPtr context(raw, {canberra->destroy});
-        canberra->changeProps(context.get(), CA_PROP_APPLICATION_NAME, "Vanishio", CA_PROP_APPLICATION_ID,
-                              "vanishio", nullptr);
+        canberra->changeProps(context.get(), CA_PROP_APPLICATION_NAME, "Vanishio", CA_PROP_APPLICATION_ID, "vanishio",
+                              nullptr);
         canberra->open(context.get());
         KeepDriverModulesLoaded();
         return std::make_unique<CanberraOutput>(std::move(canberra), std::move(context));
@@ -147,8 +147,7 @@ public:
 
     void PlayThemeSound(std::string_view eventId) override {
         const std::string id(eventId);
-        canberra_->play(context_.get(), kCueId, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_ROLE, "event",
-                        nullptr);
+        canberra_->play(context_.get(), kCueId, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr);
         KeepDriverModulesLoaded();
     }
 

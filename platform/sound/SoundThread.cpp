@@ -36,10 +36,8 @@ SoundThread::~SoundThread() {
         std::unique_lock lock(shared_->mutex);
         finished = shared_->done.wait_for(lock, kStopWait, [&] { return shared_->finished; });
     }
-    if (finished)
-        worker_.join();
-    else
-        worker_.detach();
+    if (finished) worker_.join();
+    else worker_.detach();
 }
 
 void SoundThread::Play(const SoundRequest& sound) {

@@ -14,9 +14,7 @@ bool FrameCache::WorthProbing(Frame kind) const {
            std::ranges::none_of(probes_, [&](const auto& probe) { return probe.second.kind == kind; });
 }
 
-void FrameCache::AddProbe(unsigned long window, Frame kind, TimePoint giveUpAt) {
-    probes_[window] = {kind, giveUpAt};
-}
+void FrameCache::AddProbe(unsigned long window, Frame kind, TimePoint giveUpAt) { probes_[window] = {kind, giveUpAt}; }
 
 std::optional<Frame> FrameCache::TakeProbe(unsigned long window) {
     auto it = probes_.find(window);

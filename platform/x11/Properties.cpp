@@ -9,8 +9,8 @@ std::vector<unsigned long> ReadCardinals(Display* display, ::Window window, Atom
     int actualFormat = 0;
     unsigned long items = 0, after = 0;
     unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, count, False, type, &actualType, &actualFormat, &items,
-                           &after, &raw) != Success)
+    if (XGetWindowProperty(display, window, property, 0, count, False, type, &actualType, &actualFormat, &items, &after,
+                           &raw) != Success)
         return {};
     std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
     if (actualType != type || actualFormat != 32 || !raw) return {};
@@ -23,8 +23,8 @@ std::string ReadString(Display* display, ::Window window, Atom property) {
     int actualFormat = 0;
     unsigned long items = 0, after = 0;
     unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, AnyPropertyType, &actualType,
-                           &actualFormat, &items, &after, &raw) != Success)
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, AnyPropertyType, &actualType, &actualFormat,
+                           &items, &after, &raw) != Success)
         return {};
     std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
     if (actualFormat != 8 || !raw) return {};
@@ -37,9 +37,9 @@ void SetCardinals(Display* display, ::Window window, Atom property, Atom type, c
 }
 
 void SetMotifHints(Display* display, ::Window window, Atom property, const x11::MotifHints& motif) {
-    SetCardinals(display, window, property, property,
-                 {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode),
-                  motif.status});
+    SetCardinals(
+        display, window, property, property,
+        {motif.flags, motif.functions, motif.decorations, static_cast<unsigned long>(motif.inputMode), motif.status});
 }
 
 void SetText(Display* display, ::Window window, Atom property, Atom type, const std::string& text) {

@@ -119,9 +119,10 @@ std::optional<std::string> ResourceDatabase::Lookup(std::string_view name, std::
             rest->insert(rest->begin(), here);
             if (!found || *rest > *found) found = std::move(rest);
         };
-        const int kind = component.text == names[level] ? 3 : component.text == classes[level] ? 2
-                       : component.text == "?"           ? 1
-                                                         : 0;
+        const int kind = component.text == names[level]     ? 3
+                         : component.text == classes[level] ? 2
+                         : component.text == "?"            ? 1
+                                                            : 0;
         if (kind) consider({true, kind, !component.loose}, self(self, entry, k + 1, level + 1));
         if (component.loose) consider({false, 0, false}, self(self, entry, k, level + 1));
         return found;

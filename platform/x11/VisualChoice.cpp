@@ -23,7 +23,7 @@ int BitsPerPixel(Display* display, int depth) {
 std::optional<PixelFormat> FormatOf(Display* display, const XVisualInfo& visual) {
     if (visual.c_class != TrueColor) return std::nullopt;
     return FormatForVisual(visual.red_mask, visual.green_mask, visual.blue_mask, visual.depth,
-                                BitsPerPixel(display, visual.depth));
+                           BitsPerPixel(display, visual.depth));
 }
 
 }  // namespace
@@ -32,8 +32,7 @@ std::pair<XVisualInfo, PixelFormat> ChooseVisual(Display* display, int screen) {
     XVisualInfo wanted{};
     wanted.screen = screen;
     int count = 0;
-    std::unique_ptr<XVisualInfo, XFreeDeleter> visuals(
-        XGetVisualInfo(display, VisualScreenMask, &wanted, &count));
+    std::unique_ptr<XVisualInfo, XFreeDeleter> visuals(XGetVisualInfo(display, VisualScreenMask, &wanted, &count));
     const VisualID standard = XVisualIDFromVisual(DefaultVisual(display, screen));
     auto rank = [&](const XVisualInfo& v) {
         return std::tuple{v.visualid == standard, v.depth == 24, v.depth != 32, v.depth};

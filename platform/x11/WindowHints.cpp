@@ -12,8 +12,7 @@ namespace vanishio::x11 {
 MotifHints MotifHintsFor(const WindowSpec& spec) {
     MotifHints hints;
     switch (spec.frame) {
-    case Frame::Undecorated:
-        break;
+    case Frame::Undecorated: break;
     case Frame::TitleBar:
         hints.decorations = MotifHints::kDecorBorder | MotifHints::kDecorTitle;
         hints.functions |= MotifHints::kFuncMove;

@@ -69,9 +69,8 @@ namespace vanishio {
 
 namespace {
 
-constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
-                               KeyReleaseMask | FocusChangeMask | KeymapStateMask | PropertyChangeMask |
-                               StructureNotifyMask;
+constexpr long kWindowEvents = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask | KeyReleaseMask |
+                               FocusChangeMask | KeymapStateMask | PropertyChangeMask | StructureNotifyMask;
 
 timespec ToTimespec(TimePoint t) {
     const auto since = t.time_since_epoch();
@@ -87,8 +86,7 @@ timespec ToTimespec(TimePoint t) {
 // ---- Connection -------------------------------------------------------------
 
 X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
-    : connection_(std::make_unique<Connection>()),
-      startup_(x11::StartupNotification::FromEnvironment()),
+    : connection_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()),
       retiringBound_(retiringBound) {
     connection_->ownedDisplay.reset(XOpenDisplay(displayName));
     if (!connection_->ownedDisplay) {
@@ -98,7 +96,7 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
     }
     Connection& x = *connection_;
     Display* d = x.display();
-        x.screen = DefaultScreen(d);
+    x.screen = DefaultScreen(d);
     x.root = RootWindow(d, x.screen);
     x11::InstallErrorHandlers(d, x.root, x.trap);
     x.atoms = std::make_unique<Connection::Atoms>(d, x.screen);
@@ -163,7 +161,8 @@ bool X11Desktop::HasWindowManager() {
     if (windowManager_) return *windowManager_;
     Display* d = connection_->display();
     windowManager_ = false;
-    const auto check = x11::ReadCardinals(d, connection_->root, connection_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
+    const auto check =
+        x11::ReadCardinals(d, connection_->root, connection_->atoms->_NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1);
     if (check.empty()) return false;
     // A window manager that died leaves the property behind; its check
     // window is gone then. Watching that window tells when it goes later.
@@ -177,7 +176,8 @@ bool X11Desktop::HasWindowManager() {
 
 bool X11Desktop::FrameDrawnListed() {
     if (!frameDrawnListed_) {
-        const auto supported = x11::ReadCardinals(connection_->display(), connection_->root, connection_->atoms->_NET_SUPPORTED, XA_ATOM, 4096);
+        const auto supported = x11::ReadCardinals(connection_->display(), connection_->root,
+                                                  connection_->atoms->_NET_SUPPORTED, XA_ATOM, 4096);
         frameDrawnListed_ = std::ranges::find(supported, connection_->atoms->_NET_WM_FRAME_DRAWN) != supported.end();
     }
     return *frameDrawnListed_;
@@ -202,7 +202,8 @@ unsigned long X11Desktop::LatestPropertyTime(Xid xid) {
 
 unsigned long X11Desktop::ServerTime() {
     Display* d = connection_->display();
-    XChangeProperty(d, connection_->leader, connection_->atoms->VANISHIO_TIMESTAMP, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XChangeProperty(d, connection_->leader, connection_->atoms->VANISHIO_TIMESTAMP, XA_STRING, 8, PropModeReplace,
+                    nullptr, 0);
     XEvent event;
     XWindowEvent(d, connection_->leader, PropertyChangeMask, &event);
     return event.xproperty.time;
@@ -210,11 +211,13 @@ unsigned long X11Desktop::ServerTime() {
 
 void X11Desktop::CompleteStartup() {
     const Connection::Atoms& a = *connection_->atoms;
-    startup_.Complete(connection_->display(), connection_->root, connection_->leader, a._NET_STARTUP_INFO_BEGIN, a._NET_STARTUP_INFO);
+    startup_.Complete(connection_->display(), connection_->root, connection_->leader, a._NET_STARTUP_INFO_BEGIN,
+                      a._NET_STARTUP_INFO);
 }
 
 void X11Desktop::ReloadResources() {
-    resources_ = x11::ParseDesktopResources(x11::ReadString(connection_->display(), connection_->root, connection_->atoms->RESOURCE_MANAGER));
+    resources_ = x11::ParseDesktopResources(
+        x11::ReadString(connection_->display(), connection_->root, connection_->atoms->RESOURCE_MANAGER));
     if (!resources_.dpi && !xsettingsRead_) ReloadXSettings();
 }
 
@@ -273,8 +276,8 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         attrs.colormap = connection_->colormap;
         attrs.event_mask = kWindowEvents;
         state.xid = XCreateWindow(d, connection_->root, at.x, at.y, static_cast<unsigned>(spec.width),
-                                  static_cast<unsigned>(spec.height), 0, connection_->depth, InputOutput, connection_->visual,
-                                  CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attrs);
+                                  static_cast<unsigned>(spec.height), 0, connection_->depth, InputOutput,
+                                  connection_->visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attrs);
 
         SetWindowProperties(state.xid, spec);
 
@@ -357,7 +360,8 @@ void X11Desktop::ShowWindow(WindowId window) {
         XRaiseWindow(d, state.xid);
     }
     if (HasWindowManager()) {
-        x11::SendToRoot(d, connection_->root, state.xid, connection_->atoms->_NET_ACTIVE_WINDOW, {1, static_cast<long>(now), 0});
+        x11::SendToRoot(d, connection_->root, state.xid, connection_->atoms->_NET_ACTIVE_WINDOW,
+                        {1, static_cast<long>(now), 0});
     } else {
         // Unmanaged, the map is done by the time the server reads this.
         XSetInputFocus(d, state.xid, RevertToParent, now);
@@ -379,9 +383,9 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
     }
     const auto width = static_cast<unsigned>(image.width), height = static_cast<unsigned>(image.height);
     const int bits = connection_->format.bitsPerPixel;
-    XImage* ximage = XCreateImage(d, connection_->visual, static_cast<unsigned>(connection_->depth), ZPixmap, 0,
-                                  static_cast<char*>(const_cast<void*>(pixels)), width, height, bits,
-                                  image.width * (bits / 8));
+    XImage* ximage =
+        XCreateImage(d, connection_->visual, static_cast<unsigned>(connection_->depth), ZPixmap, 0,
+                     static_cast<char*>(const_cast<void*>(pixels)), width, height, bits, image.width * (bits / 8));
     if (!ximage) return;
     ximage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     const Pixmap pixmap = XCreatePixmap(d, xid, width, height, static_cast<unsigned>(connection_->depth));
@@ -456,7 +460,8 @@ void X11Desktop::DestroyWindow(WindowId window) {
 
 void X11Desktop::CheckOnDisplay(WindowState& window) {
     XWindowAttributes attrs{};
-    if (window.onDisplay || !XGetWindowAttributes(connection_->display(), window.xid, &attrs) || attrs.map_state != IsViewable)
+    if (window.onDisplay || !XGetWindowAttributes(connection_->display(), window.xid, &attrs) ||
+        attrs.map_state != IsViewable)
         return;
     window.onDisplay = true;
     switch (window.firstPicture) {

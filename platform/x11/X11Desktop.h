@@ -20,9 +20,9 @@
 #include "platform/FrameExtents.h"
 #include "platform/x11/Compositing.h"
 #include "platform/x11/DesktopResources.h"
-#include "platform/x11/StartupNotification.h"
 #include "platform/x11/Geometry.h"
 #include "platform/x11/Placement.h"
+#include "platform/x11/StartupNotification.h"
 #include "platform/x11/UniqueFd.h"
 
 namespace vanishio {
@@ -67,15 +67,15 @@ private:
     struct WindowState {
         Xid xid = 0;
         bool shown = false;
-        bool onDisplay = false;         // it and every window holding it mapped
-        x11::ServerResource picture;    // the pixmap it shows
+        bool onDisplay = false;       // it and every window holding it mapped
+        x11::ServerResource picture;  // the pixmap it shows
         // How the compositor's drawing of its first picture shows, and
         // whether it has (Compositing.h).
         x11::FirstPictureSignal firstPicture = x11::FirstPictureSignal::Mapped;
         x11::Compositing::FrameCounters frameCounters;
         int presentations = 0;  // completed (Presented)
         bool pictureDrawn = false;
-        unsigned long madeAt = 0;       // the server time it was made at, until it is first shown
+        unsigned long madeAt = 0;  // the server time it was made at, until it is first shown
     };
     struct ServerEvent;  // wraps an XEvent
 

@@ -84,8 +84,7 @@ Expected<XSettings> DecodeXSettings(std::span<const std::uint8_t> data) {
         case kColour:
             if (!in.Skip(8)) return Error{"XSETTINGS: cut short in " + std::string(*name)};
             break;
-        default:
-            return Error{"XSETTINGS: " + std::string(*name) + " is of no known type"};
+        default: return Error{"XSETTINGS: " + std::string(*name) + " is of no known type"};
         }
     }
     return settings;

@@ -60,7 +60,8 @@ void ReadImage(std::span<const std::uint8_t> file, std::size_t entry, Laid& out)
     EXPECT_EQ(U16(file, entry + 4), 1) << "planes";
     const std::int64_t size = U32(file, entry + 8), offset = U32(file, entry + 12);
     ASSERT_LE(offset + size, static_cast<std::int64_t>(file.size()));
-    const std::span<const std::uint8_t> dib = file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
+    const std::span<const std::uint8_t> dib =
+        file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
     ASSERT_GE(dib.size(), 40u);
     EXPECT_EQ(U32(dib, 0), 40) << "a plain BITMAPINFOHEADER";
     EXPECT_EQ(U32(dib, 4), side);

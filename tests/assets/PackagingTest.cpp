@@ -36,9 +36,9 @@ TEST(Packaging, TheDesktopEntryNamesTheProgramAndItsIcon) {
     ASSERT_TRUE(read) << "no desktop entry";
     const std::string& entry = *read;
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
-    for (const std::string line : {"\nType=Application\n", "\nName=Vanishio\n", "\nIcon=vanishio\n",
-                                   "\nStartupNotify=true\n", "\nStartupWMClass=Vanishio\n",
-                                   "\nExec=" VANISHIO_INSTALLED_PROGRAM "\n"})
+    for (const std::string line :
+         {"\nType=Application\n", "\nName=Vanishio\n", "\nIcon=vanishio\n", "\nStartupNotify=true\n",
+          "\nStartupWMClass=Vanishio\n", "\nExec=" VANISHIO_INSTALLED_PROGRAM "\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 }
 

@@ -67,15 +67,17 @@ TEST(Density, NoTextThatShowsWholeAtTheStandardDensityIsCutAtAHigherOne) {
                     if (dpi == kStandardDpi) continue;
                     const Layout dense = LayOut(c, dpi);
                     if (dense.lines != standard.lines)
-                        std::printf("%s.%s wraps to %zu lines at %d dpi, %zu at 96\n", std::string(screen->name).c_str(),
-                                    std::string(c.name).c_str(), dense.lines, dpi, standard.lines);
+                        std::printf("%s.%s wraps to %zu lines at %d dpi, %zu at 96\n",
+                                    std::string(screen->name).c_str(), std::string(c.name).c_str(), dense.lines, dpi,
+                                    standard.lines);
                     if (standard.allLinesShow) {
-                        EXPECT_TRUE(dense.allLinesShow) << screen->name << "." << c.name << " at " << dpi << " dpi: "
-                                                        << dense.lines << " lines, " << standard.lines << " at 96";
+                        EXPECT_TRUE(dense.allLinesShow)
+                            << screen->name << "." << c.name << " at " << dpi << " dpi: " << dense.lines << " lines, "
+                            << standard.lines << " at 96";
                     }
                     if (standard.wordsWhole) {
-                        EXPECT_TRUE(dense.wordsWhole) << screen->name << "." << c.name << " at " << dpi
-                                                      << " dpi breaks inside a word";
+                        EXPECT_TRUE(dense.wordsWhole)
+                            << screen->name << "." << c.name << " at " << dpi << " dpi breaks inside a word";
                     }
                 }
             }
@@ -201,9 +203,7 @@ TEST(Density, WindowsFollowTheDensityAndEveryPictureFillsItsBoxInsideTheBorder) 
 // The lines the screens draw are a line of round(dpi / 96) pixels: a card's
 // two rings, and the border frmFinal draws around itself.
 TEST(Density, DrawnLinesAreAsThickAsADensityPixel) {
-    const struct {
-        int dpi, line;
-    } cases[] = {{96, 1}, {120, 1}, {144, 2}, {192, 2}, {288, 3}};
+    const struct { int dpi, line; } cases[] = {{96, 1}, {120, 1}, {144, 2}, {192, 2}, {288, 3}};
     const SystemColours colours = SystemColours::Standard();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dpi);
@@ -238,15 +238,19 @@ TEST(Density, DrawnLinesAreAsThickAsADensityPixel) {
 TEST(Density, ClicksOnTheCardsLandOnTheSamePartOfThemAsAtTheStandardDensity) {
     struct Point {
         const char* what;
-        double x, y;            // 96-dpi pixels; half a pixel is a pixel's middle
-        const char* card;       // the middle of this card's drawn picture, instead of x, y
-        bool raises;            // Label1's Click, which brings the rebuke
+        double x, y;       // 96-dpi pixels; half a pixel is a pixel's middle
+        const char* card;  // the middle of this card's drawn picture, instead of x, y
+        bool raises;       // Label1's Click, which brings the rebuke
     };
     const Point points[] = {
-        {"the drawn jack of clubs", 0, 0, "Image1", true},   {"the king of diamonds", 0, 0, "Image3", true},
-        {"the queen of clubs", 0, 0, "Image5", true},        {"the jack of hearts", 0, 0, "Image2", true},
-        {"the king of spades", 0, 0, "Image4", true},        {"the queen of hearts", 0, 0, "Image6", true},
-        {"the jack's dead strip", 25, 73.5, nullptr, false}, {"the jack's border", 8.5, 73.5, nullptr, false},
+        {"the drawn jack of clubs", 0, 0, "Image1", true},
+        {"the king of diamonds", 0, 0, "Image3", true},
+        {"the queen of clubs", 0, 0, "Image5", true},
+        {"the jack of hearts", 0, 0, "Image2", true},
+        {"the king of spades", 0, 0, "Image4", true},
+        {"the queen of hearts", 0, 0, "Image6", true},
+        {"the jack's dead strip", 25, 73.5, nullptr, false},
+        {"the jack's border", 8.5, 73.5, nullptr, false},
         {"the queen of hearts' last column", 577.5, 73.5, nullptr, false},
         {"the gap between two cards", 101.5, 73.5, nullptr, true},
         {"the strip below the cards", 300, 142.5, nullptr, true},
@@ -256,9 +260,11 @@ TEST(Density, ClicksOnTheCardsLandOnTheSamePartOfThemAsAtTheStandardDensity) {
         desktop.SetDpi(dpi);
         desktop.SetHorizon(OffscreenDesktop::kStart);  // no time passes: only the clicks
         std::vector<std::string> clicks;
-        ScreenManager manager(desktop, kScreenTable, [&](std::string_view screen, std::string_view source, ScreenEvent e) {
-            if (e == ScreenEvent::Click) clicks.push_back(std::string(screen) + "." + std::string(source));
-        });
+        ScreenManager manager(desktop, kScreenTable,
+                              [&](std::string_view screen, std::string_view source, ScreenEvent e) {
+                                  if (e == ScreenEvent::Click)
+                                      clicks.push_back(std::string(screen) + "." + std::string(source));
+                              });
         manager.Show(frmCard6);
         const WindowId window = *manager.WindowOf("frmCard6");
         const double scale = dpi / double(kStandardDpi);
@@ -288,9 +294,9 @@ TEST(Density, XftDpiIsTakenOnlyWithinTheRangeOfRealScreens) {
         const char* value;
         int dpi;
     } cases[] = {
-        {"96", 96},    {"48", 48},      {"47.9", 96},  {"47", 96},   {"480", 480}, {"480.1", 96},
-        {"481", 96},   {"144.4", 144},  {"5000", 96},  {"9999", 96}, {"10000", 96}, {"1e9", 96},
-        {"1", 96},     {"0", 96},       {"-120", 96},  {"inf", 96},  {"nan", 96},  {"", 96},
+        {"96", 96},  {"48", 48},     {"47.9", 96}, {"47", 96},   {"480", 480},  {"480.1", 96},
+        {"481", 96}, {"144.4", 144}, {"5000", 96}, {"9999", 96}, {"10000", 96}, {"1e9", 96},
+        {"1", 96},   {"0", 96},      {"-120", 96}, {"inf", 96},  {"nan", 96},   {"", 96},
     };
     for (const auto& c : cases)
         EXPECT_EQ(x11::ParseDesktopResources(std::string("Xft.dpi: ") + c.value + "\n").dpi.value_or(x11::kDefaultDpi),

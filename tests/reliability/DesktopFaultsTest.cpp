@@ -29,14 +29,13 @@
 #include <thread>
 #include <vector>
 
+#include "StalledSound.h"
+#include "runtime/Pictures.h"
+#include "screens/ScreenTable.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Observer.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/TestDesktop.h"
-#include "StalledSound.h"
-#include "runtime/Pictures.h"
-#include "screens/ScreenTable.h"
-
 
 namespace vanishio::testing {
 namespace {
@@ -154,7 +153,8 @@ TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
         EXPECT_TRUE(Eventually(
             [&] { return desktop.Look().PixelAt(want.x + want.width - 1, want.y + want.height - 1) == corner; },
             nullptr))
-            << std::hex << desktop.Look().PixelAt(want.x + want.width - 1, want.y + want.height - 1) << ", not " << corner;
+            << std::hex << desktop.Look().PixelAt(want.x + want.width - 1, want.y + want.height - 1) << ", not "
+            << corner;
         const unsigned long welcome = desktop.Look().WindowTitled(kWelcome);
         ASSERT_NE(welcome, 0u);
         EXPECT_EQ(desktop.Look().ClientGeometry(welcome).width, SizeOf(screens::frmWelcome, dpi).first);
@@ -173,7 +173,8 @@ TEST_F(DesktopFaults, AtXftDpi192SetByXrdbAWholeRunTakesItsClicksWhereItsControl
     ASSERT_TRUE(desktop.Ready());
     const fs::path resources = fs::temp_directory_path() / ("vanishio-dpi-" + std::to_string(::getpid()));
     std::ofstream(resources) << "Xft.dpi: " << kDpi << "\n";
-    ChildProcess xrdb(ChildSpec{.argv = {"xrdb", "-nocpp", "-merge", resources.string()}, .set = {"DISPLAY=" + desktop.Name()}});
+    ChildProcess xrdb(
+        ChildSpec{.argv = {"xrdb", "-nocpp", "-merge", resources.string()}, .set = {"DISPLAY=" + desktop.Name()}});
     const auto merged = xrdb.Wait(kPatience);
     fs::remove(resources);
     ASSERT_TRUE(ExitedWith(merged, 0)) << "xrdb failed";
@@ -250,8 +251,7 @@ struct StalledSound {
     }
     ~StalledSound() { fs::remove_all(root); }
     std::vector<std::string> Env() const {
-        return {"HOME=" + (root / "home").string(), "WINEPREFIX=" + (root / "wine").string(),
-                "CANBERRA_DRIVER=alsa"};
+        return {"HOME=" + (root / "home").string(), "WINEPREFIX=" + (root / "wine").string(), "CANBERRA_DRIVER=alsa"};
     }
 };
 
@@ -260,8 +260,10 @@ TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramWithOneLine) {
         const char* when;
         int signal;
         int enters;  // Return presses before the server goes: 0 splash, 1 frmBegin (a cue stuck), 2 frmShuffle
-    } const cases[] = {{"on the splash", SIGKILL, -1}, {"on the directions", SIGTERM, 0},
-                       {"on Draw Six, its cue stuck", SIGKILL, 1}, {"while shuffling", SIGTERM, 2}};
+    } const cases[] = {{"on the splash", SIGKILL, -1},
+                       {"on the directions", SIGTERM, 0},
+                       {"on Draw Six, its cue stuck", SIGKILL, 1},
+                       {"while shuffling", SIGTERM, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         const StalledSound sound;
@@ -282,7 +284,8 @@ TEST_F(DesktopFaults, TheServerGoingAwayEndsTheProgramWithOneLine) {
         desktop.Kill(c.signal);
         const auto status = program->Wait(kPatience);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
-        std::printf("X server gone %s: the program ended after %lld ms\n", c.when, static_cast<long long>(took.count()));
+        std::printf("X server gone %s: the program ended after %lld ms\n", c.when,
+                    static_cast<long long>(took.count()));
         ASSERT_TRUE(status) << "still running long after the X server went";
         EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status) ? "killed by a signal" : "another status");
         EXPECT_EQ(program->ReadAll(), "vanishio: lost the connection to the X display\n");
@@ -418,7 +421,7 @@ TEST_F(DesktopFaults, ALaunchersStartupIdIsOnTheFirstWindowAndItsRemoveMessageIs
 // another takes its processor at once, which is when the race is lost.
 struct CloseAfterCueCase {
     const char* driver;
-    int chimesMs;  // 0: no file, the theme's sound
+    int chimesMs;      // 0: no file, the theme's sound
     int closeAfterMs;  // after frmBegin comes up
     int run;
 };

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "PressingEnter.h"
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "runtime/Fonts.h"
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
-#include "PressingEnter.h"
 #include "tests/support/Silence.h"
 
 namespace vanishio::screens {

@@ -25,12 +25,12 @@
 #include <string>
 #include <thread>
 
+#include "PressingEnter.h"
+#include "StalledSound.h"
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "platform/sound/CanberraSound.h"
 #include "screens/Trick.h"
 #include "tests/support/Silence.h"
-#include "PressingEnter.h"
-#include "StalledSound.h"
 
 namespace vanishio::screens {
 namespace {

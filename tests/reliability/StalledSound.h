@@ -13,10 +13,12 @@ namespace vanishio::testing {
 inline std::string WaveFile() {
     const std::uint32_t samples = 4000, dataBytes = samples * 2;
     std::string w;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i));
+    };
     auto u16 = [&](std::uint16_t v) { w += static_cast<char>(v), w += static_cast<char>(v >> 8); };
-    w += "RIFF", u32(36 + dataBytes), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2),
-        u16(16), w += "data", u32(dataBytes);
+    w += "RIFF", u32(36 + dataBytes), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16),
+        w += "data", u32(dataBytes);
     return w + std::string(dataBytes, '\0');
 }
 

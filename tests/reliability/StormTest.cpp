@@ -116,11 +116,11 @@ struct Move {
 };
 
 constexpr Move kMoves[] = {
-    {"frmFlash", "frmWelcome", Move::By::Timer, 2500},   {"frmWelcome", "frmBegin", Move::By::Click, 0},
-    {"frmBegin", "frmShuffle", Move::By::Click, 0},      {"frmShuffle", "frmCard6", Move::By::Timer, 4000},
-    {"frmCard6", "frmDuh", Move::By::Click, 0},          {"frmCard6", "frmDelete1", Move::By::Timer, 5000},
-    {"frmDuh", "frmCard6", Move::By::Timer, 7000},       {"frmDelete1", "frmCard5", Move::By::Timer, 5000},
-    {"frmCard5", "frmFinal", Move::By::Timer, 5000},     {"frmFinal", "frmA20", Move::By::Timer, 9000},
+    {"frmFlash", "frmWelcome", Move::By::Timer, 2500}, {"frmWelcome", "frmBegin", Move::By::Click, 0},
+    {"frmBegin", "frmShuffle", Move::By::Click, 0},    {"frmShuffle", "frmCard6", Move::By::Timer, 4000},
+    {"frmCard6", "frmDuh", Move::By::Click, 0},        {"frmCard6", "frmDelete1", Move::By::Timer, 5000},
+    {"frmDuh", "frmCard6", Move::By::Timer, 7000},     {"frmDelete1", "frmCard5", Move::By::Timer, 5000},
+    {"frmCard5", "frmFinal", Move::By::Timer, 5000},   {"frmFinal", "frmA20", Move::By::Timer, 9000},
 };
 
 struct Violation : std::runtime_error {
@@ -212,7 +212,10 @@ private:
             const auto& e = log[i];
             const std::string who = visit_ && e.window == visit_->window ? "old" : "new";
             switch (e.op) {
-            case OffscreenDesktop::Op::Create: ops.push_back("create " + who); newCreate_ = i; break;
+            case OffscreenDesktop::Op::Create:
+                ops.push_back("create " + who);
+                newCreate_ = i;
+                break;
             case OffscreenDesktop::Op::Show: ops.push_back("show " + who); break;
             case OffscreenDesktop::Op::Destroy: ops.push_back("destroy " + who); break;
             case OffscreenDesktop::Op::Present: break;
@@ -255,8 +258,7 @@ private:
                 Fail("a RECYCLE tick came at " + std::to_string(Ms(c.played.time)) + " instead of " +
                      std::to_string(Ms(due)));
         }
-        if (!ops.empty() && ops != std::vector<std::string>{"cue RECYCLE"})
-            Fail("the screen stayed, yet " + Join(ops));
+        if (!ops.empty() && ops != std::vector<std::string>{"cue RECYCLE"}) Fail("the screen stayed, yet " + Join(ops));
     }
 
     void Moved(std::string_view screen, WindowId window, const std::vector<std::string>& ops,
@@ -355,7 +357,8 @@ public:
             e.kind = InputKind::SchemeChanged;
             e.window = 0;
             SystemColours colours = SystemColours::Standard();
-            if (Chance(50)) for (auto& c : colours.rgb) c = static_cast<std::uint32_t>(Uniform(0, 0xFFFFFF));
+            if (Chance(50))
+                for (auto& c : colours.rgb) c = static_cast<std::uint32_t>(Uniform(0, 0xFFFFFF));
             desktop_.SetColours(colours);
             if (Chance(25)) desktop_.SetDpi(std::array{96, 120, 144, 192}[Uniform(0, 3)]);
             break;
@@ -497,11 +500,12 @@ RunResult StormOneRun(std::uint64_t seed, std::size_t budget) {
 
 TEST(Storm, TheChainKeepsItsRulesUnderRandomInputAndTime) {
     const char* asked = std::getenv("VANISHIO_STORM_SEED");
-    const std::uint64_t seed = asked && std::string_view(asked) == "random" ? std::random_device{}()
-                                                                           : EnvNumber("VANISHIO_STORM_SEED", kFixedSeed);
+    const std::uint64_t seed = asked && std::string_view(asked) == "random"
+                                   ? std::random_device{}()
+                                   : EnvNumber("VANISHIO_STORM_SEED", kFixedSeed);
     const std::size_t budget = EnvNumber("VANISHIO_STORM_EVENTS", 100000);
-    std::cout << "storm: seed " << seed << " (VANISHIO_STORM_SEED), " << budget
-              << " events (VANISHIO_STORM_EVENTS)" << std::endl;
+    std::cout << "storm: seed " << seed << " (VANISHIO_STORM_SEED), " << budget << " events (VANISHIO_STORM_EVENTS)"
+              << std::endl;
 
     Rng seeds(seed);
     std::size_t events = 0, steps = 0, runs = 0, ended = 0;

@@ -43,8 +43,12 @@ struct Screen {
     int dpi = kStandardDpi;
 
     Bitmap Render(Renderer& renderer) const {
-        const ScreenDef def{.name = "frmTest", .BackColor = back, .BorderStyle = Border::None, .Icon = nullptr,
-                            .ClientWidth = width * 15, .ClientHeight = height * 15};
+        const ScreenDef def{.name = "frmTest",
+                            .BackColor = back,
+                            .BorderStyle = Border::None,
+                            .Icon = nullptr,
+                            .ClientWidth = width * 15,
+                            .ClientHeight = height * 15};
         return renderer.Render({def, width, height, controls, colours, dpi, look});
     }
 };
@@ -74,12 +78,13 @@ void ExpectSunkenEdge(const Bitmap& image, Rect box) {
 }
 
 TEST(Drawing, SunkenEdgeOfLabelsAndImagesHasItsFourColoursOnItsTwoRings) {
-    const ControlDef label{.kind = Label, .name = "Label1", .BackColor = kTitleBarTextColour,
-                           .BorderStyle = Border::FixedSingle};
+    const ControlDef label{
+        .kind = Label, .name = "Label1", .BackColor = kTitleBarTextColour, .BorderStyle = Border::FixedSingle};
     const ControlDef image{.kind = Image, .name = "Image1", .BorderStyle = Border::FixedSingle};
     const Bitmap picture(6, 5, Px(0xFF0000));
     Renderer renderer;
-    const Bitmap out = Screen{.controls = {{&label, {10, 10, 30, 20}}, {&image, {60, 10, 10, 9}, &picture}}}.Render(renderer);
+    const Bitmap out =
+        Screen{.controls = {{&label, {10, 10, 30, 20}}, {&image, {60, 10, 10, 9}, &picture}}}.Render(renderer);
 
     ExpectSunkenEdge(out, {10, 10, 30, 20});
     EXPECT_EQ(InkBounds(out, {12, 12, 26, 16}, kWhite), Rect{}) << "the inner area is the BackColor, to its edges";
@@ -96,8 +101,7 @@ TEST(Drawing, ImageSitsAtTheInnerCornerUnscaledAndItsMaskShowsWhatLiesBelow) {
     const ControlDef bare{.kind = Image, .name = "Image1"};
     const ControlDef under{.kind = Label, .name = "Label1", .BackColor = kTitleBarTextColour};
     Renderer renderer;
-    const Bitmap out =
-        Screen{.controls = {{&bare, {20, 20, 4, 4}, &icon}, {&under, {21, 21, 1, 1}}}}.Render(renderer);
+    const Bitmap out = Screen{.controls = {{&bare, {20, 20, 4, 4}, &icon}, {&under, {21, 21, 1, 1}}}}.Render(renderer);
 
     EXPECT_EQ(InkBounds(out, {0, 0, 120, 80}, kFace), (Rect{20, 20, 4, 4}));
     EXPECT_EQ(out.at(20, 20), Px(0xFF0000));
@@ -118,10 +122,17 @@ TEST(Drawing, TransparentOneSpaceLabelDrawsNothing) {
 }
 
 TEST(Drawing, LabelUnderAnOpaqueLabelListedBeforeItIsNeverSeen) {
-    const ControlDef top{.kind = Label, .name = "Label1", .Caption = "On top", .BackColor = kTitleBarTextColour,
+    const ControlDef top{.kind = Label,
+                         .name = "Label1",
+                         .Caption = "On top",
+                         .BackColor = kTitleBarTextColour,
                          .BorderStyle = Border::FixedSingle};
-    const ControlDef hidden{.kind = Label, .name = "Label2", .Caption = "Hidden words here",
-                            .BackColor = 0x0000FF, .ForeColor = 0x00FF00, .BorderStyle = Border::FixedSingle,
+    const ControlDef hidden{.kind = Label,
+                            .name = "Label2",
+                            .Caption = "Hidden words here",
+                            .BackColor = 0x0000FF,
+                            .ForeColor = 0x00FF00,
+                            .BorderStyle = Border::FixedSingle,
                             .Font = Font(1350, 700)};
     Renderer renderer;
     const Screen alone{.controls = {{&top, {10, 10, 100, 50}}}};
@@ -140,9 +151,12 @@ TEST(Drawing, TextIsCutAtTheInnerAreaBottomAndTheBoxNeverGrows) {
     const int line = fonts.Get(spec, kStandardDpi).LineHeight();
     // Room for one and a half lines; the caption needs several.
     const Rect box{10, 5, 100, 4 + line + line / 2};
-    const ControlDef label{.kind = Label, .name = "Label1",
+    const ControlDef label{.kind = Label,
+                           .name = "Label1",
                            .Caption = "Many words that need far more lines than this box can hold",
-                           .BackColor = kTitleBarTextColour, .BorderStyle = Border::FixedSingle, .Font = spec};
+                           .BackColor = kTitleBarTextColour,
+                           .BorderStyle = Border::FixedSingle,
+                           .Font = spec};
     Renderer renderer;
     const Bitmap out = Screen{.controls = {{&label, box}}}.Render(renderer);
 
@@ -158,7 +172,10 @@ TEST(Drawing, EachLineIsPlacedByAlignment) {
     const Rect box{4, 4, 110, 20};
     Renderer renderer;
     auto inkOf = [&](Align alignment) {
-        const ControlDef label{.kind = Label, .name = "Label1", .Caption = "Word", .BackColor = kTitleBarTextColour,
+        const ControlDef label{.kind = Label,
+                               .name = "Label1",
+                               .Caption = "Word",
+                               .BackColor = kTitleBarTextColour,
                                .Alignment = alignment};
         return InkBounds(Screen{.controls = {{&label, box}}}.Render(renderer), box, kWhite);
     };
@@ -215,17 +232,18 @@ TEST(Drawing, ButtonLooksRaisedPressedAndFocusedAsSpecified) {
 // At a higher density every line of the button is round(dpi / 96) pixels:
 // both rings of its face, the gap to the focus rectangle and its dots.
 TEST(Drawing, ButtonRingsAndFocusDotsAreALineWideAtEveryDensity) {
-    const struct {
-        int dpi, line;
-    } cases[] = {{96, 1}, {144, 2}, {192, 2}, {288, 3}};
+    const struct { int dpi, line; } cases[] = {{96, 1}, {144, 2}, {192, 2}, {288, 3}};
     const ControlDef button{.kind = CommandButton, .name = "Command1"};
     Renderer renderer;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dpi);
         const int l = c.line;
         const Rect box{4 * l, 4 * l, 73 * l, 25 * l};
-        const Bitmap out = Screen{.width = 90 * l, .height = 40 * l, .controls = {{&button, box}},
-                                  .look = {.focused = true}, .dpi = c.dpi}
+        const Bitmap out = Screen{.width = 90 * l,
+                                  .height = 40 * l,
+                                  .controls = {{&button, box}},
+                                  .look = {.focused = true},
+                                  .dpi = c.dpi}
                                .Render(renderer);
         const int y = box.y + box.height / 2, r = box.right() - 1;
         for (int i = 0; i < l; ++i) {
@@ -249,13 +267,34 @@ TEST(Drawing, ButtonRingsAndFocusDotsAreALineWideAtEveryDensity) {
 // ---- Through the screen manager: fitted boxes and scheme changes ------------
 
 constexpr ControlDef kFitted[] = {
-    {.kind = Label, .name = "Label1", .Caption = "CONCENTRATE!", .Left = 150, .Top = 300, .Width = 15,
-     .Height = 15, .BackColor = 0x0000FF, .AutoSize = true, .Font = Font(1350, 700)},
-    {.kind = Label, .name = "Label2", .Caption = "Framed", .Left = 150, .Top = 900, .Width = 15, .Height = 15,
-     .BackColor = 0x0000FF, .BorderStyle = Border::FixedSingle, .AutoSize = true},
+    {.kind = Label,
+     .name = "Label1",
+     .Caption = "CONCENTRATE!",
+     .Left = 150,
+     .Top = 300,
+     .Width = 15,
+     .Height = 15,
+     .BackColor = 0x0000FF,
+     .AutoSize = true,
+     .Font = Font(1350, 700)},
+    {.kind = Label,
+     .name = "Label2",
+     .Caption = "Framed",
+     .Left = 150,
+     .Top = 900,
+     .Width = 15,
+     .Height = 15,
+     .BackColor = 0x0000FF,
+     .BorderStyle = Border::FixedSingle,
+     .AutoSize = true},
 };
-constexpr ScreenDef kFittedScreen{.name = "frmFitted", .BackColor = 0xFF0000, .BorderStyle = Border::None,
-                                  .Icon = nullptr, .ClientWidth = 4500, .ClientHeight = 1500, .controls = kFitted};
+constexpr ScreenDef kFittedScreen{.name = "frmFitted",
+                                  .BackColor = 0xFF0000,
+                                  .BorderStyle = Border::None,
+                                  .Icon = nullptr,
+                                  .ClientWidth = 4500,
+                                  .ClientHeight = 1500,
+                                  .controls = kFitted};
 constexpr const ScreenDef* kFittedTable[] = {&kFittedScreen};
 
 TEST(Drawing, AutoSizeLabelTakesItsCaptionsOneLineBoxFromLeftAndTop) {

@@ -74,8 +74,8 @@ TEST(Fonts, BoldOfAFaceWithABoldOfItsOwnIsThatFace) {
 
 TEST(Fonts, BoldOfAFaceWithoutABoldIsEmboldened) {
     const char* const kWithoutBold[] = {"DejaVu Math TeX Gyre", "Noto Mono"};
-    const auto face = std::ranges::find_if(
-        kWithoutBold, [](const char* f) { return Installed(f) && !Installed(f, FC_WEIGHT_BOLD); });
+    const auto face =
+        std::ranges::find_if(kWithoutBold, [](const char* f) { return Installed(f) && !Installed(f, FC_WEIGHT_BOLD); });
     if (face == std::end(kWithoutBold)) GTEST_SKIP() << "no face without a bold is installed";
     FontSet fonts;
     EXPECT_TRUE(fonts.Get({.face = *face, .weight = 700}, kStandardDpi).Emboldened()) << *face;

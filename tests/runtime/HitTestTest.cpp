@@ -20,7 +20,7 @@ constexpr ControlDef kRight{.kind = Image, .name = "Image2"};
 const PlacedControl kControls[] = {
     {&kLabel, {20, 10, 60, 40}},
     {&kLeft, {0, 10, 30, 30}},
-    {&kRight, {70, 10, 50, 30}},  // 20 px beyond the client edge
+    {&kRight, {70, 10, 50, 30}},   // 20 px beyond the client edge
     {&kButton, {60, 40, 30, 15}},  // listed last, still above everything
 };
 
@@ -30,16 +30,16 @@ TEST(HitTest, FindsTheControlThatTakesTheClick) {
         Hit::Kind kind;
         const ControlDef* control;
     } const cases[] = {
-        {20, 10, Hit::Kind::Control, &kLabel},    // left and top edges belong to the box
-        {79, 39, Hit::Kind::Control, &kLabel},    // last column inside
-        {25, 20, Hit::Kind::Control, &kLabel},    // over an image: the label lies above it
-        {19, 20, Hit::Kind::Control, &kLeft},     // the image's strip the label leaves
-        {80, 20, Hit::Kind::Control, &kRight},    // right edge of the label is outside it
+        {20, 10, Hit::Kind::Control, &kLabel},  // left and top edges belong to the box
+        {79, 39, Hit::Kind::Control, &kLabel},  // last column inside
+        {25, 20, Hit::Kind::Control, &kLabel},  // over an image: the label lies above it
+        {19, 20, Hit::Kind::Control, &kLeft},   // the image's strip the label leaves
+        {80, 20, Hit::Kind::Control, &kRight},  // right edge of the label is outside it
         {99, 20, Hit::Kind::Control, &kRight},
-        {100, 20, Hit::Kind::Nothing, nullptr},   // past the client area: cut there
-        {65, 45, Hit::Kind::Control, &kButton},   // the overlap goes to the button
+        {100, 20, Hit::Kind::Nothing, nullptr},  // past the client area: cut there
+        {65, 45, Hit::Kind::Control, &kButton},  // the overlap goes to the button
         {89, 54, Hit::Kind::Control, &kButton},
-        {5, 50, Hit::Kind::Screen, nullptr},      // the background
+        {5, 50, Hit::Kind::Screen, nullptr},  // the background
         {-1, 20, Hit::Kind::Nothing, nullptr},
         {50, 60, Hit::Kind::Nothing, nullptr},
     };

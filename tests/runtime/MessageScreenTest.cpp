@@ -102,8 +102,7 @@ struct Case {
 };
 
 std::vector<InputEvent> Keyed(WindowId w, Key key) {
-    return {{.kind = InputKind::KeyDown, .window = w, .key = key},
-            {.kind = InputKind::KeyUp, .window = w, .key = key}};
+    return {{.kind = InputKind::KeyDown, .window = w, .key = key}, {.kind = InputKind::KeyUp, .window = w, .key = key}};
 }
 std::vector<InputEvent> Clicked(WindowId w, int x, int y, PointerButton button = PointerButton::Left) {
     return {{.kind = InputKind::PointerPress, .window = w, .x = x, .y = y, .button = button},
@@ -117,12 +116,14 @@ const Case kCases[] = {
     {"Space", [](WindowId w, const WindowSpec&) { return Keyed(w, Key::Space); }, 100ms},
     {"ClickOnOk", [](WindowId w, const WindowSpec& s) { return Clicked(w, OkX(s), OkY(s)); }, 100ms},
     {"CloseBox",
-     [](WindowId w, const WindowSpec&) { return std::vector<InputEvent>{{.kind = InputKind::CloseRequest, .window = w}}; },
+     [](WindowId w, const WindowSpec&) {
+         return std::vector<InputEvent>{{.kind = InputKind::CloseRequest, .window = w}};
+     },
      100ms},
     {"ClickOnTheText", [](WindowId w, const WindowSpec&) { return Clicked(w, 14, 14); }, 200ms},
     {"ClickBesideOk", [](WindowId w, const WindowSpec&) { return Clicked(w, 3, 3); }, 200ms},
-    {"RightClickOnOk",
-     [](WindowId w, const WindowSpec& s) { return Clicked(w, OkX(s), OkY(s), PointerButton::Right); }, 200ms},
+    {"RightClickOnOk", [](WindowId w, const WindowSpec& s) { return Clicked(w, OkX(s), OkY(s), PointerButton::Right); },
+     200ms},
     {"PressOnOkReleasedOff",
      [](WindowId w, const WindowSpec& s) {
          auto events = Clicked(w, OkX(s), OkY(s));

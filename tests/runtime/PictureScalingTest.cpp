@@ -27,7 +27,8 @@ TEST(PictureScaling, WholeFactorsReplicateEveryPixel) {
         ASSERT_EQ(drawn.width, 3 * factor);
         ASSERT_EQ(drawn.height, 2 * factor);
         for (int y = 0; y < drawn.height; ++y)
-            for (int x = 0; x < drawn.width; ++x) EXPECT_EQ(drawn.at(x, y), picture.at(x / factor, y / factor)) << x << ", " << y;
+            for (int x = 0; x < drawn.width; ++x)
+                EXPECT_EQ(drawn.at(x, y), picture.at(x / factor, y / factor)) << x << ", " << y;
     }
 }
 
@@ -39,12 +40,14 @@ TEST(PictureScaling, BetweenWholeFactorsOnlyWherePixelsMeetIsBlended) {
         Bitmap drawn;
     } cases[] = {
         {"1.5: the middle pixel is half of each", Row({kBlack, kWhite}), 3, Row({kBlack, 0xFF808080, kWhite})},
-        {"1.25: an edge on a drawn pixel's edge stays hard", Row({kBlack, kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kWhite}),
-         10, Row({kBlack, kBlack, kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kWhite, kWhite})},
+        {"1.25: an edge on a drawn pixel's edge stays hard",
+         Row({kBlack, kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kWhite}), 10,
+         Row({kBlack, kBlack, kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kWhite, kWhite})},
         {"1.75: three quarters of the one, a quarter of the other", Row({kBlack, kWhite, kWhite, kWhite}), 7,
          Row({kBlack, 0xFF404040, kWhite, kWhite, kWhite, kWhite, kWhite})},
         {"a mask's edge is partly covered, premultiplied", Row({kClear, kRed}), 3, Row({kClear, 0x80800000, kRed})},
-        {"one pixel fills any size", Row({0xFF336699}), 5, Row({0xFF336699, 0xFF336699, 0xFF336699, 0xFF336699, 0xFF336699})},
+        {"one pixel fills any size", Row({0xFF336699}), 5,
+         Row({0xFF336699, 0xFF336699, 0xFF336699, 0xFF336699, 0xFF336699})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,35 +26,73 @@ constexpr ControlDef aControls[] = {
 };
 constexpr ControlDef bControls[] = {
     {.kind = CommandButton, .name = "Button", .Left = 150, .Top = 150, .Width = 750, .Height = 300},
-    {.kind = Label, .name = "Label", .Caption = " ", .Left = 0, .Top = 0, .Width = 1500, .Height = 1500,
+    {.kind = Label,
+     .name = "Label",
+     .Caption = " ",
+     .Left = 0,
+     .Top = 0,
+     .Width = 1500,
+     .Height = 1500,
      .BackStyle = Back::Transparent},
 };
 constexpr ControlDef cControls[] = {{.kind = Timer, .name = "Back", .Interval = 700}};
-constexpr ScreenDef A{.name = "A", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500, .controls = aControls};
-constexpr ScreenDef B{.name = "B", .Caption = "B", .BorderStyle = Border::FixedSingle, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500, .controls = bControls};
-constexpr ScreenDef C{.name = "C", .BorderStyle = Border::FixedSingle, .ControlBox = false, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500, .controls = cControls};
-constexpr ScreenDef D{.name = "D", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500};
+constexpr ScreenDef A{.name = "A",
+                      .BorderStyle = Border::None,
+                      .Icon = nullptr,
+                      .ClientWidth = 1500,
+                      .ClientHeight = 1500,
+                      .controls = aControls};
+constexpr ScreenDef B{.name = "B",
+                      .Caption = "B",
+                      .BorderStyle = Border::FixedSingle,
+                      .Icon = nullptr,
+                      .ClientWidth = 1500,
+                      .ClientHeight = 1500,
+                      .controls = bControls};
+constexpr ScreenDef C{.name = "C",
+                      .BorderStyle = Border::FixedSingle,
+                      .ControlBox = false,
+                      .Icon = nullptr,
+                      .ClientWidth = 1500,
+                      .ClientHeight = 1500,
+                      .controls = cControls};
+constexpr ScreenDef D{
+    .name = "D", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500};
 constexpr std::array<const ScreenDef*, 4> kTable{&A, &B, &C, &D};
 
 struct Recorder {
     ScreenManager* manager = nullptr;
     OffscreenDesktop* desktop = nullptr;
     std::vector<std::string> log;
-    void Note(const std::string& what) {
-        log.push_back(std::to_string((desktop->Now() - T0) / 1ms) + " " + what);
-    }
+    void Note(const std::string& what) { log.push_back(std::to_string((desktop->Now() - T0) / 1ms) + " " + what); }
 };
 
-void ANext(Recorder& r) { r.Note("A.Next"); r.manager->Show(B); r.Note("after Show B"); r.manager->Unload(A); }
+void ANext(Recorder& r) {
+    r.Note("A.Next");
+    r.manager->Show(B);
+    r.Note("after Show B");
+    r.manager->Unload(A);
+}
 void ABeep(Recorder& r) { r.Note("A.Beep"); }
-void BClick(Recorder& r) { r.Note("B.Button"); r.manager->Show(C); r.manager->Unload(B); }
+void BClick(Recorder& r) {
+    r.Note("B.Button");
+    r.manager->Show(C);
+    r.manager->Unload(B);
+}
 void BLabel(Recorder& r) { r.Note("B.Label"); }
 void BLoad(Recorder& r) { r.Note("B.Load"); }
-void CBack(Recorder& r) { r.Note("C.Back"); r.manager->Unload(C); r.manager->Show(B); }
-void DLoad(Recorder& r) { r.Note("D.Load"); r.manager->EndProgram(); }
+void CBack(Recorder& r) {
+    r.Note("C.Back");
+    r.manager->Unload(C);
+    r.manager->Show(B);
+}
+void DLoad(Recorder& r) {
+    r.Note("D.Load");
+    r.manager->EndProgram();
+}
 
 constexpr EventBinding<Recorder> kRows[] = {
-    {"A", "Next", ScreenEvent::Timer, ANext},   {"A", "Beep", ScreenEvent::Timer, ABeep},
+    {"A", "Next", ScreenEvent::Timer, ANext},    {"A", "Beep", ScreenEvent::Timer, ABeep},
     {"B", "Button", ScreenEvent::Click, BClick}, {"B", "Label", ScreenEvent::Click, BLabel},
     {"B", kTheScreen, ScreenEvent::Load, BLoad}, {"C", "Back", ScreenEvent::Timer, CBack},
     {"D", kTheScreen, ScreenEvent::Load, DLoad},
@@ -95,7 +133,12 @@ TEST_F(ScreenManagerTest, TimersTickOnTheirGridAndShowComesBeforeUnload) {
 
 TEST(ScreenManagerTimers, PeriodicTicksKeepTheGridAndMissedTicksAreNotMadeUp) {
     static constexpr ControlDef controls[] = {{.kind = Timer, .name = "T", .Interval = 100}};
-    static constexpr ScreenDef S{.name = "S", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 150, .ClientHeight = 150, .controls = controls};
+    static constexpr ScreenDef S{.name = "S",
+                                 .BorderStyle = Border::None,
+                                 .Icon = nullptr,
+                                 .ClientWidth = 150,
+                                 .ClientHeight = 150,
+                                 .controls = controls};
     static constexpr std::array<const ScreenDef*, 1> table{&S};
     std::vector<long> ticks;
     OffscreenDesktop d;
@@ -140,9 +183,9 @@ TEST_F(ScreenManagerTest, ClicksCountOnlyWhenPressedAndReleasedOverTheSameContro
     auto post = [&](InputKind kind, int x, int y, PointerButton b = PointerButton::Left) {
         desktop.Post({.kind = kind, .window = w, .x = x, .y = y, .button = b});
     };
-    post(InputKind::PointerPress, 12, 12);      // on the button
+    post(InputKind::PointerPress, 12, 12);  // on the button
     post(InputKind::PointerMotion, 90, 90);
-    post(InputKind::PointerRelease, 90, 90);    // released off it: no click
+    post(InputKind::PointerRelease, 90, 90);  // released off it: no click
     post(InputKind::PointerPress, 90, 90, PointerButton::Right);
     post(InputKind::PointerRelease, 91, 91, PointerButton::Right);  // the label takes either button
     post(InputKind::PointerPress, 12, 12, PointerButton::Right);    // the button ignores the right one
@@ -173,11 +216,11 @@ TEST_F(ScreenManagerTest, ShowOfALoadedScreenDoesNotLoadAgainAndUnloadOfAnUnload
 
 TEST_F(ScreenManagerTest, AScreenShownAgainIsBuiltAfreshWithItsTimersFromZero) {
     manager.Start("C");
-    RunUntil(700ms);                      // C.Back: B shown
+    RunUntil(700ms);                     // C.Back: B shown
     desktop.Click(Window("B"), 12, 12);  // C loaded afresh at 700
     RunUntil(1399ms);
     EXPECT_TRUE(manager.IsLoaded("C"));
-    RunUntil(1400ms);                     // 700 ms after the new load, not on the old grid
+    RunUntil(1400ms);  // 700 ms after the new load, not on the old grid
     EXPECT_EQ(Log().back(), "1400 B.Load");
     EXPECT_EQ(std::ranges::count(recorder.log, "1400 C.Back"), 1);
 }
@@ -220,7 +263,12 @@ TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
         {.kind = Timer, .name = "Tick", .Interval = 100},
         {.kind = CommandButton, .name = "OK", .Left = 0, .Top = 0, .Width = 300, .Height = 300},
     };
-    static constexpr ScreenDef S{.name = "S", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 300, .ClientHeight = 300, .controls = controls};
+    static constexpr ScreenDef S{.name = "S",
+                                 .BorderStyle = Border::None,
+                                 .Icon = nullptr,
+                                 .ClientWidth = 300,
+                                 .ClientHeight = 300,
+                                 .controls = controls};
     static constexpr std::array<const ScreenDef*, 1> table{&S};
     int ticks = 0;
     bool restRan = false;
@@ -324,15 +372,18 @@ TEST_F(ScreenManagerTest, TheButtonComesUpAfterTheClickSoAScreenThatGoesIsNotDra
     manager.Start("B");
     const WindowId b = Window("B");
     auto presentsOf = [&](WindowId w) {
-        return std::ranges::count_if(desktop.Log(), [&](const auto& e) {
-            return e.op == OffscreenDesktop::Op::Present && e.window == w;
-        });
+        return std::ranges::count_if(
+            desktop.Log(), [&](const auto& e) { return e.op == OffscreenDesktop::Op::Present && e.window == w; });
     };
-    desktop.Post({.kind = InputKind::PointerPress, .window = b, .x = 12, .y = 12, .button = PointerButton::Left,
-                  .time = T0});
+    desktop.Post(
+        {.kind = InputKind::PointerPress, .window = b, .x = 12, .y = 12, .button = PointerButton::Left, .time = T0});
     RunUntil(0ms);
     const auto afterPress = presentsOf(b);
-    desktop.Post({.kind = InputKind::PointerRelease, .window = b, .x = 12, .y = 12, .button = PointerButton::Left,
+    desktop.Post({.kind = InputKind::PointerRelease,
+                  .window = b,
+                  .x = 12,
+                  .y = 12,
+                  .button = PointerButton::Left,
                   .time = T0 + 10ms});
     RunUntil(10ms);
     ASSERT_TRUE(manager.IsLoaded("C"));
@@ -342,9 +393,17 @@ TEST_F(ScreenManagerTest, TheButtonComesUpAfterTheClickSoAScreenThatGoesIsNotDra
     RunUntil(710ms);  // C's timer, 700 ms after the click, shows B afresh
     const WindowId again = Window("B");
     const Bitmap up = *manager.RenderedImage("B");
-    desktop.Post({.kind = InputKind::PointerPress, .window = again, .x = 12, .y = 12, .button = PointerButton::Left,
+    desktop.Post({.kind = InputKind::PointerPress,
+                  .window = again,
+                  .x = 12,
+                  .y = 12,
+                  .button = PointerButton::Left,
                   .time = T0 + 715ms});
-    desktop.Post({.kind = InputKind::PointerRelease, .window = again, .x = 90, .y = 90, .button = PointerButton::Left,
+    desktop.Post({.kind = InputKind::PointerRelease,
+                  .window = again,
+                  .x = 90,
+                  .y = 90,
+                  .button = PointerButton::Left,
                   .time = T0 + 720ms});
     RunUntil(720ms);
     ASSERT_TRUE(manager.IsLoaded("B"));

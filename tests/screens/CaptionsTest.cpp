@@ -79,8 +79,8 @@ TEST(Captions, InvitationIsTheSentenceOneSpaceAndAnAddressUnderExampleOrg) {
     const std::string_view address = caption.substr(42);
     EXPECT_EQ(address.find(' '), std::string_view::npos) << "one space, then the address alone";
     EXPECT_TRUE(address.starts_with("http://") || address.starts_with("https://"));
-    const std::string_view host = address.substr(address.find("//") + 2, address.find('/', address.find("//") + 2) -
-                                                                          (address.find("//") + 2));
+    const std::string_view host =
+        address.substr(address.find("//") + 2, address.find('/', address.find("//") + 2) - (address.find("//") + 2));
     EXPECT_TRUE(host == "example.org" || host.ends_with(".example.org")) << host;
 }
 

@@ -40,12 +40,18 @@ struct ExpectedAsset {
 
 const std::vector<ExpectedAsset>& Expected() {
     static const std::vector<ExpectedAsset> table = {
-        {&cardJackClubs, 87, 126, {}, Ground::Opaque},     {&cardKingDiamonds, 87, 126, {}, Ground::Opaque},
-        {&cardQueenClubs, 87, 126, {}, Ground::Opaque},    {&cardJackHearts, 87, 126, {}, Ground::Opaque},
-        {&cardKingSpades, 87, 126, {}, Ground::Opaque},    {&cardQueenHearts, 86, 126, {}, Ground::Opaque},
-        {&cardKingClubs, 87, 126, {}, Ground::Opaque},     {&cardJackDiamonds, 87, 126, {}, Ground::Opaque},
-        {&cardQueenSpades, 87, 126, {}, Ground::Opaque},   {&cardQueenDiamonds, 87, 126, {}, Ground::Opaque},
-        {&cardJackSpades, 87, 126, {}, Ground::Opaque},    {&splashPicture, 213, 300, {}, Ground::Opaque},
+        {&cardJackClubs, 87, 126, {}, Ground::Opaque},
+        {&cardKingDiamonds, 87, 126, {}, Ground::Opaque},
+        {&cardQueenClubs, 87, 126, {}, Ground::Opaque},
+        {&cardJackHearts, 87, 126, {}, Ground::Opaque},
+        {&cardKingSpades, 87, 126, {}, Ground::Opaque},
+        {&cardQueenHearts, 86, 126, {}, Ground::Opaque},
+        {&cardKingClubs, 87, 126, {}, Ground::Opaque},
+        {&cardJackDiamonds, 87, 126, {}, Ground::Opaque},
+        {&cardQueenSpades, 87, 126, {}, Ground::Opaque},
+        {&cardQueenDiamonds, 87, 126, {}, Ground::Opaque},
+        {&cardJackSpades, 87, 126, {}, Ground::Opaque},
+        {&splashPicture, 213, 300, {}, Ground::Opaque},
         {&iconCard, 32, 32, {{32, 24}}, Ground::Opaque},
         {&iconLogo, 32, 32, {{32, 24}}, Ground::OpaqueWhite},
         {&iconBlocks, 32, 32, {{32, 4}, {16, 4}}, Ground::Transparent},
@@ -96,17 +102,17 @@ TEST_P(EveryAsset, DecodesWithItsSizesDepthsAndGround) {
             else colours.insert(p & 0xFFFFFF);
         }
         switch (want.ground) {
-            case Ground::Opaque: EXPECT_EQ(masked, 0u); break;
-            case Ground::OpaqueWhite:
-                EXPECT_EQ(masked, 0u);
-                for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
-                    EXPECT_EQ(image.bitmap.at(x, y), 0xFFFFFFFFu) << x << "," << y;
-                break;
-            case Ground::Transparent:
-                EXPECT_EQ(image.bitmap.at(0, image.bitmap.height - 1), 0u) << "the bottom-left corner shows through";
-                EXPECT_GT(masked, 0u);
-                EXPECT_LT(masked, image.bitmap.pixels.size());
-                break;
+        case Ground::Opaque: EXPECT_EQ(masked, 0u); break;
+        case Ground::OpaqueWhite:
+            EXPECT_EQ(masked, 0u);
+            for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+                EXPECT_EQ(image.bitmap.at(x, y), 0xFFFFFFFFu) << x << "," << y;
+            break;
+        case Ground::Transparent:
+            EXPECT_EQ(image.bitmap.at(0, image.bitmap.height - 1), 0u) << "the bottom-left corner shows through";
+            EXPECT_GT(masked, 0u);
+            EXPECT_LT(masked, image.bitmap.pixels.size());
+            break;
         }
         if (image.bitsPerPixel == 4) {
             for (std::uint32_t c : colours)
@@ -255,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(TheTen, ShownScreen, ::testing::ValuesIn(kScreenTable),
                          [](const auto& info) { return std::string(info.param->name); });
 
 TEST_F(OnScreen, TheSplashWindowIsThePictureEdgeToEdge) {
-    EXPECT_TRUE(Show(frmFlash) == DecodePicture(splashPicture)->Natural()) << "the splash window is not exactly the picture";
+    EXPECT_TRUE(Show(frmFlash) == DecodePicture(splashPicture)->Natural())
+        << "the splash window is not exactly the picture";
 }
 
 TEST_F(OnScreen, TheFarewellShowsTheLogoAtEightEightWhileItsWindowShowsTheCard) {

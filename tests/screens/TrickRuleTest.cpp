@@ -70,7 +70,8 @@ TEST(TrickRule, EachOfTheFiveIsTheTwinOfOneOfTheSixAndNoneIsAmongThem) {
     const std::vector<Card> six = Cards(frmCard6), five = Cards(frmCard5);
     ASSERT_EQ(five.size(), 5u);
     for (const Card& card : five) {
-        EXPECT_EQ(std::count(six.begin(), six.end(), card), 0) << card.rank << " of " << card.suit << " was shown before";
+        EXPECT_EQ(std::count(six.begin(), six.end(), card), 0)
+            << card.rank << " of " << card.suit << " was shown before";
         const Card twin{card.rank, OtherSuitOfTheColour(card.suit)};
         EXPECT_EQ(std::count(six.begin(), six.end(), twin), 1) << card.rank << " of " << card.suit << " has no twin";
     }

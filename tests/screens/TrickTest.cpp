@@ -106,20 +106,16 @@ TEST_F(TrickTest, OneWholeRunFollowsTheTimeline) {
     RunUntil(40000ms);
     Press(frmA20, "Command1");
     RunUntil(41000ms);
-    EXPECT_EQ(Timeline(), (std::vector<std::string>{
-                              "0 show frmFlash",
-                              "2500 show frmWelcome", "2500 gone frmFlash",
-                              "3000 CHIMES", "3000 show frmBegin", "3000 gone frmWelcome",
-                              "4000 CHIMES", "4000 show frmShuffle", "4000 gone frmBegin",
-                              "5500 RECYCLE", "7000 RECYCLE",
-                              "8000 show frmCard6", "8000 gone frmShuffle",
-                              "13000 show frmDelete1", "13000 gone frmCard6",
-                              "14500 RECYCLE", "16000 RECYCLE", "17500 RECYCLE",
-                              "18000 NOTIFY", "18000 show frmCard5", "18000 gone frmDelete1",
-                              "23000 show frmFinal", "23000 gone frmCard5",
-                              "32000 show frmA20", "32000 gone frmFinal",
-                              "40000 gone frmA20",
-                          }));
+    EXPECT_EQ(Timeline(),
+              (std::vector<std::string>{
+                  "0 show frmFlash",       "2500 show frmWelcome",  "2500 gone frmFlash",  "3000 CHIMES",
+                  "3000 show frmBegin",    "3000 gone frmWelcome",  "4000 CHIMES",         "4000 show frmShuffle",
+                  "4000 gone frmBegin",    "5500 RECYCLE",          "7000 RECYCLE",        "8000 show frmCard6",
+                  "8000 gone frmShuffle",  "13000 show frmDelete1", "13000 gone frmCard6", "14500 RECYCLE",
+                  "16000 RECYCLE",         "17500 RECYCLE",         "18000 NOTIFY",        "18000 show frmCard5",
+                  "18000 gone frmDelete1", "23000 show frmFinal",   "23000 gone frmCard5", "32000 show frmA20",
+                  "32000 gone frmFinal",   "40000 gone frmA20",
+              }));
     EXPECT_TRUE(manager.Ended());
     EXPECT_EQ(manager.ExitStatus(), 0);
 }
@@ -161,8 +157,8 @@ TEST_F(TrickTest, ClickingTheCardsLoopsThroughTheRebukeAndGivesTheCardsTheirFull
             line.find("frmCard6") != std::string::npos)
             duh.push_back(line);
     const std::vector<std::string> firstVisit{
-        "8000 show frmCard6", "12999 CHORD", "12999 show frmDuh", "12999 gone frmCard6",
-        "19999 gone frmDuh", "19999 show frmCard6",  // unloaded first, then the cards come back
+        "8000 show frmCard6",  "12999 CHORD",       "12999 show frmDuh",
+        "12999 gone frmCard6", "19999 gone frmDuh", "19999 show frmCard6",  // unloaded first, then the cards come back
     };
     ASSERT_GE(duh.size(), firstVisit.size());
     EXPECT_EQ(std::vector<std::string>(duh.begin(), duh.begin() + firstVisit.size()), firstVisit);
@@ -211,10 +207,18 @@ TEST_F(TrickTest, AClickAndTheCardsTimerAtTheSameMomentLeadToExactlyOneScreen) {
     RunToTheCards();
     // The click arrives at 13000, just as the tick falls due: the tick wins,
     // and the click is dropped with the screen it was meant for.
-    desktop.Post({.kind = InputKind::PointerPress, .window = Window("frmCard6"), .x = 300, .y = 50,
-                  .button = PointerButton::Left, .time = T0 + 13000ms});
-    desktop.Post({.kind = InputKind::PointerRelease, .window = Window("frmCard6"), .x = 300, .y = 50,
-                  .button = PointerButton::Left, .time = T0 + 13000ms});
+    desktop.Post({.kind = InputKind::PointerPress,
+                  .window = Window("frmCard6"),
+                  .x = 300,
+                  .y = 50,
+                  .button = PointerButton::Left,
+                  .time = T0 + 13000ms});
+    desktop.Post({.kind = InputKind::PointerRelease,
+                  .window = Window("frmCard6"),
+                  .x = 300,
+                  .y = 50,
+                  .button = PointerButton::Left,
+                  .time = T0 + 13000ms});
     RunUntil(30000ms);
     const auto line = Timeline();
     EXPECT_EQ(std::ranges::count(line, "13000 show frmDelete1"), 1);
@@ -234,9 +238,9 @@ TEST_F(TrickTest, ADoubleClickOnTheCardsCountsOnce) {
 TEST_F(TrickTest, ClosingAnyScreenThroughTheWindowManagerEndsTheProgram) {
     // Close each screen of the chain the moment it is the one loaded.
     const std::vector<std::pair<Milliseconds, std::string_view>> stops{
-        {100ms, "frmFlash"}, {3000ms, "frmWelcome"}, {3500ms, "frmBegin"}, {5000ms, "frmShuffle"},
-        {9000ms, "frmCard6"}, {14000ms, "frmDelete1"}, {19000ms, "frmCard5"}, {25000ms, "frmFinal"},
-        {33000ms, "frmA20"},
+        {100ms, "frmFlash"},    {3000ms, "frmWelcome"}, {3500ms, "frmBegin"},
+        {5000ms, "frmShuffle"}, {9000ms, "frmCard6"},   {14000ms, "frmDelete1"},
+        {19000ms, "frmCard5"},  {25000ms, "frmFinal"},  {33000ms, "frmA20"},
     };
     for (const auto& [when, screen] : stops) {
         TrickRun run;

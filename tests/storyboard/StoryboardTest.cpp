@@ -66,11 +66,9 @@ std::optional<long long> TimeOf(const std::vector<Line>& lines, const std::strin
 // the cards again, and the rest later by click + 7000.
 std::vector<Line> Nominal(long long t0, long long t1, std::optional<long long> click) {
     std::vector<Line> lines{
-        {0, "show frmFlash"},          {2500, "show frmWelcome"},
-        {t0, "sound CHIMES"},          {t0, "show frmBegin"},
-        {t1, "sound CHIMES"},          {t1, "show frmShuffle"},
-        {t1 + 1500, "sound RECYCLE"},  {t1 + 3000, "sound RECYCLE"},
-        {t1 + 4000, "show frmCard6"},
+        {0, "show frmFlash"},         {2500, "show frmWelcome"},    {t0, "sound CHIMES"},
+        {t0, "show frmBegin"},        {t1, "sound CHIMES"},         {t1, "show frmShuffle"},
+        {t1 + 1500, "sound RECYCLE"}, {t1 + 3000, "sound RECYCLE"}, {t1 + 4000, "show frmCard6"},
     };
     long long cards = t1 + 4000;
     if (click) {
@@ -81,9 +79,9 @@ std::vector<Line> Nominal(long long t0, long long t1, std::optional<long long> c
     }
     const long long s = cards - 4000;  // the nominal table's zero, moved by the detour
     const std::vector<Line> rest{
-        {s + 9000, "show frmDelete1"},  {s + 10500, "sound RECYCLE"}, {s + 12000, "sound RECYCLE"},
-        {s + 13500, "sound RECYCLE"},   {s + 14000, "sound NOTIFY"},  {s + 14000, "show frmCard5"},
-        {s + 19000, "show frmFinal"},   {s + 28000, "show frmA20"},
+        {s + 9000, "show frmDelete1"}, {s + 10500, "sound RECYCLE"}, {s + 12000, "sound RECYCLE"},
+        {s + 13500, "sound RECYCLE"},  {s + 14000, "sound NOTIFY"},  {s + 14000, "show frmCard5"},
+        {s + 19000, "show frmFinal"},  {s + 28000, "show frmA20"},
     };
     lines.insert(lines.end(), rest.begin(), rest.end());
     return lines;
@@ -95,7 +93,8 @@ TEST(Storyboard, TimelineIsTheTricksNominalOne) {
         bool clicksCards;
     };
     // At 192 dpi the user's clicks go where the buttons and cards are drawn there.
-    for (const Case& c : {Case{"--timeline", false}, Case{"--timeline --duh", true}, Case{"--timeline --dpi 192 --duh", true}}) {
+    for (const Case& c :
+         {Case{"--timeline", false}, Case{"--timeline --duh", true}, Case{"--timeline --dpi 192 --duh", true}}) {
         SCOPED_TRACE(c.arguments);
         const Output out = RunStoryboard(c.arguments);
         ASSERT_EQ(out.status, 0) << out.text;
@@ -140,8 +139,8 @@ TEST(Storyboard, EveryScreenShownHasItsShotAsItsWindowShowedIt) {
     }
     EXPECT_EQ(shots, shown);
     ASSERT_EQ(run.shots.size(), 11u);
-    EXPECT_EQ(run.shots[0].window.frame, Frame::Undecorated);      // frmFlash
-    EXPECT_EQ(run.shots[1].window.frame, Frame::TitleBar);  // frmWelcome
+    EXPECT_EQ(run.shots[0].window.frame, Frame::Undecorated);  // frmFlash
+    EXPECT_EQ(run.shots[1].window.frame, Frame::TitleBar);     // frmWelcome
     EXPECT_EQ(run.shots[9].window.frame, Frame::Undecorated);  // frmFinal, which draws its border
 }
 

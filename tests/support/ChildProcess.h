@@ -20,8 +20,8 @@ struct ChildSpec {
     std::vector<std::string> argv = {};   // argv[0] is looked up on PATH
     std::vector<std::string> unset = {};  // environment variables it does not get
     std::vector<std::string> set = {};    // NAME=value, in place of any NAME it would get
-    int piped = -1;                  // this descriptor of its own is read back; -1: none
-    bool quiet = false;              // its standard output and error, unless piped, go nowhere
+    int piped = -1;                       // this descriptor of its own is read back; -1: none
+    bool quiet = false;                   // its standard output and error, unless piped, go nowhere
 };
 
 class ChildProcess {

@@ -15,8 +15,8 @@
 #include <map>
 #include <ostream>
 #include <string_view>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace vanishio::testing {
 
@@ -122,7 +122,7 @@ std::optional<vanishio::FrameExtents> Observer::FrameExtents(unsigned long windo
     const auto v = Cardinals(window, "_NET_FRAME_EXTENTS");
     if (v.size() != 4) return std::nullopt;
     return vanishio::FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                             static_cast<int>(v[3])};
+                                  static_cast<int>(v[3])};
 }
 
 std::optional<SizeHints> Observer::NormalHints(unsigned long window) {
@@ -415,8 +415,7 @@ std::vector<std::string> Observer::StartupMessages() {
 
 void Observer::SetRootResources(const std::string& text) {
     const Atom property = impl_->atom("RESOURCE_MANAGER");
-    if (text.empty())
-        XDeleteProperty(impl_->display.get(), impl_->root(), property);
+    if (text.empty()) XDeleteProperty(impl_->display.get(), impl_->root(), property);
     else
         XChangeProperty(impl_->display.get(), impl_->root(), property, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
@@ -430,10 +429,8 @@ bool Eventually(const std::function<bool()>& done, const std::function<void()>& 
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
-        if (pump)
-            pump();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (pump) pump();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }

@@ -56,7 +56,7 @@ public:
     x11::Area PrimaryMonitor() const;  // as RandR reports it, else the root
     int ScreenDepth() const;
 
-    std::string Text(unsigned long window, const char* property);       // 8-bit property
+    std::string Text(unsigned long window, const char* property);                      // 8-bit property
     std::vector<unsigned long> Cardinals(unsigned long window, const char* property);  // 32-bit
     std::optional<vanishio::FrameExtents> FrameExtents(unsigned long window);
     std::optional<SizeHints> NormalHints(unsigned long window);

@@ -34,8 +34,7 @@ bool Accepts(const fs::path& socketPath) {
 
 fs::path PrivateRoot() {
     static std::atomic<int> count{0};
-    return fs::temp_directory_path() /
-           ("vanishio-pulse-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+    return fs::temp_directory_path() / ("vanishio-pulse-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
 }
 
 }  // namespace
@@ -53,8 +52,8 @@ PrivateSoundServer::PrivateSoundServer() : root_(PrivateRoot()) {
         .unset = {"DISPLAY", "PULSE_SERVER"},
         .set = {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
                 "XDG_CONFIG_HOME=" + (root_ / "home").string(), "PULSE_STATE_PATH=" + (root_ / "state").string(),
-                "PULSE_RUNTIME_PATH=" + (root_ / "run").string(), "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                "PULSE_CLIENTCONFIG=" + (root_ / "client.conf").string()},
+                "PULSE_RUNTIME_PATH=" + (root_ / "run").string(),
+                "DBUS_SESSION_BUS_ADDRESS=disabled:", "PULSE_CLIENTCONFIG=" + (root_ / "client.conf").string()},
         .quiet = true});
     if (!daemon_->Started()) {
         failure_ = "pulseaudio is not installed";
@@ -94,12 +93,12 @@ void PrivateSoundServer::UseInThisProcess() const {
 }
 
 MonitorRecording::MonitorRecording(const PrivateSoundServer& server)
-    : parec_(ChildSpec{.argv = {"parec", "--server=" + server.Server(),
-                                "--device=" + std::string(PrivateSoundServer::kMonitor), "--raw", "--format=s16le",
-                                "--rate=" + std::to_string(kRate), "--channels=1", "--latency-msec=10"},
-                       .set = server.ClientEnv(),
-                       .piped = STDOUT_FILENO,
-                       .quiet = true}) {}
+    : parec_(ChildSpec{
+          .argv = {"parec", "--server=" + server.Server(), "--device=" + std::string(PrivateSoundServer::kMonitor),
+                   "--raw", "--format=s16le", "--rate=" + std::to_string(kRate), "--channels=1", "--latency-msec=10"},
+          .set = server.ClientEnv(),
+          .piped = STDOUT_FILENO,
+          .quiet = true}) {}
 
 std::vector<std::int16_t> MonitorRecording::Read(std::size_t count) {
     std::vector<std::int16_t> samples(count);

@@ -62,9 +62,7 @@ std::unique_ptr<StandInCompositor> StandInCompositor::Start(const std::string& n
 StandInCompositor::StandInCompositor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 // The selection goes with the connection; _NET_SUPPORTED stays unless taken.
-StandInCompositor::~StandInCompositor() {
-    XDeleteProperty(impl_->display.get(), impl_->root, impl_->supported);
-}
+StandInCompositor::~StandInCompositor() { XDeleteProperty(impl_->display.get(), impl_->root, impl_->supported); }
 
 void StandInCompositor::Watch(unsigned long window) {
     XSelectInput(impl_->display.get(), window, StructureNotifyMask);

@@ -17,8 +17,9 @@ constexpr char kHold[] = R"(echo "$DISPLAY $VANISHIO_XVFB_PID $$"; while kill -0
 }  // namespace
 
 TestDesktop::TestDesktop(const std::string& windowManager)
-    : script_({.argv = {VANISHIO_WITH_DISPLAY, "--wm", windowManager, "sh", "-c", kHold, "sh", std::to_string(::getpid())},
-               .piped = STDOUT_FILENO}) {
+    : script_(
+          {.argv = {VANISHIO_WITH_DISPLAY, "--wm", windowManager, "sh", "-c", kHold, "sh", std::to_string(::getpid())},
+           .piped = STDOUT_FILENO}) {
     if (!script_.Started()) return;
     std::istringstream line(script_.ReadLine());
     if (!(line >> name_ >> server_ >> holder_)) {

@@ -31,8 +31,8 @@ public:
 private:
     ChildProcess script_;
     std::string name_;
-    pid_t server_ = 0;   // the Xvfb
-    pid_t holder_ = 0;   // the command that keeps the desktop up
+    pid_t server_ = 0;  // the Xvfb
+    pid_t holder_ = 0;  // the command that keeps the desktop up
     std::unique_ptr<Observer> observer_;
 };
 

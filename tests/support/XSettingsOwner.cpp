@@ -36,8 +36,8 @@ void PutHead(std::vector<std::uint8_t>& out, std::uint8_t type, const std::strin
 
 std::vector<std::uint8_t> EncodeXSettings(const std::vector<std::pair<std::string, std::int32_t>>& integers,
                                           const std::vector<std::pair<std::string, std::string>>& strings) {
-    std::vector<std::uint8_t> out{std::endian::native == std::endian::little ? std::uint8_t{0} : std::uint8_t{1},
-                                  0, 0, 0};
+    std::vector<std::uint8_t> out{std::endian::native == std::endian::little ? std::uint8_t{0} : std::uint8_t{1}, 0, 0,
+                                  0};
     Put(out, 1, 4);  // serial
     Put(out, static_cast<std::uint32_t>(integers.size() + strings.size()), 4);
     for (const auto& [name, value] : integers) {

@@ -25,12 +25,12 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
 
 std::vector<std::uint8_t> BitmapHeader(int width, int height, int bpp, int coloursUsed) {
     return Bytes({40, 0, 0, 0, width, 0, 0, 0, height * 2, 0, 0, 0, 1, 0, bpp, 0,  //
-                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, coloursUsed, 0, 0, 0, 0, 0, 0, 0});
+                  0,  0, 0, 0, 0,     0, 0, 0, 0,          0, 0, 0, 0, 0, 0,   0, coloursUsed, 0, 0, 0, 0, 0, 0, 0});
 }
 
 std::vector<std::uint8_t> OneImageIcon(int width, int height, int bpp, const std::vector<std::uint8_t>& dib) {
-    std::vector<std::uint8_t> out = Bytes({0, 0, 1, 0, 1, 0, width, height, 0, 0, 1, 0, bpp, 0,
-                                           static_cast<int>(dib.size()), 0, 0, 0, 22, 0, 0, 0});
+    std::vector<std::uint8_t> out = Bytes(
+        {0, 0, 1, 0, 1, 0, width, height, 0, 0, 1, 0, bpp, 0, static_cast<int>(dib.size()), 0, 0, 0, 22, 0, 0, 0});
     out.insert(out.end(), dib.begin(), dib.end());
     return out;
 }
@@ -38,24 +38,40 @@ std::vector<std::uint8_t> OneImageIcon(int width, int height, int bpp, const std
 struct LayoutCase {
     const char* what;
     int width, height, bpp, coloursUsed;
-    std::vector<int> afterHeader;  // palette, colours and mask, as the file has them
+    std::vector<int> afterHeader;                             // palette, colours and mask, as the file has them
     std::vector<std::tuple<int, int, std::uint32_t>> pixels;  // x, y and what it decodes to
 };
 
 TEST(IconLayout, EachLayoutSpelledOutDecodesToItsPixels) {
     const LayoutCase cases[] = {
-        {"monochrome: rows run bottom up and the mask clears", 2, 2, 1, 0,
-         {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0,  // palette: black, white
-          0x00, 0, 0, 0, 0x80, 0, 0, 0,     // colours: bottom row, then top row
-          0x40, 0, 0, 0, 0x00, 0, 0, 0},    // mask: bottom-right is transparent
+        {"monochrome: rows run bottom up and the mask clears",
+         2,
+         2,
+         1,
+         0,
+         {0,    0, 0, 0, 0xFF, 0xFF, 0xFF, 0,   // palette: black, white
+          0x00, 0, 0, 0, 0x80, 0,    0,    0,   // colours: bottom row, then top row
+          0x40, 0, 0, 0, 0x00, 0,    0,    0},  // mask: bottom-right is transparent
          {{0, 0, 0xFFFFFFFF}, {1, 0, 0xFF000000}, {0, 1, 0xFF000000}, {1, 1, 0}}},
-        {"true colour: blue, green, red, each row padded to four bytes", 1, 2, 24, 0,
+        {"true colour: blue, green, red, each row padded to four bytes",
+         1,
+         2,
+         24,
+         0,
          {0x01, 0x02, 0x03, 0xEE, 0x0A, 0x0B, 0x0C, 0xEE, 0, 0, 0, 0, 0, 0, 0, 0},
          {{0, 0, 0xFF0C0B0A}, {0, 1, 0xFF030201}}},
-        {"16 colours: pixels past a short palette are black", 2, 1, 4, 1,
+        {"16 colours: pixels past a short palette are black",
+         2,
+         1,
+         4,
+         1,
          {0xFF, 0xFF, 0xFF, 0, 0x05, 0, 0, 0, 0, 0, 0, 0},
          {{0, 0, 0xFFFFFFFF}, {1, 0, 0xFF000000}}},
-        {"32 bits without alpha: the mask clears", 2, 1, 32, 0,
+        {"32 bits without alpha: the mask clears",
+         2,
+         1,
+         32,
+         0,
          {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0, 0x40, 0, 0, 0},
          {{0, 0, 0xFF302010}, {1, 0, 0}}},
     };
@@ -92,7 +108,8 @@ TEST_P(IconRoundTrip, DecodesWhatWasWrittenPixelForPixel) {
     std::vector<std::uint32_t> colours;
     if (bpp == 1) colours.assign(kMonochromeColours.begin(), kMonochromeColours.end());
     else if (bpp == 4) colours.assign(kStandard16Colours.begin(), kStandard16Colours.end());
-    else for (int i = 0; i < 200; ++i) colours.push_back(static_cast<std::uint32_t>(i * 0x010307 + 0x102030) & 0xFFFFFF);
+    else
+        for (int i = 0; i < 200; ++i) colours.push_back(static_cast<std::uint32_t>(i * 0x010307 + 0x102030) & 0xFFFFFF);
     const Bitmap picture = Pattern(width, height, colours);
     std::span<const std::uint32_t> palette;
     if (bpp == 8) palette = colours;

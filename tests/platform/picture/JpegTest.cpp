@@ -84,7 +84,8 @@ TEST(Jpeg, GarbageIsRefused) {
 TEST(Jpeg, CorruptScanDataIsRefused) {
     Bitmap busy(64, 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) busy.at(x, y) = OpaquePixel(static_cast<std::uint32_t>(x * 4 << 16 | y * 4 << 8 | (x ^ y)));
+        for (int x = 0; x < 64; ++x)
+            busy.at(x, y) = OpaquePixel(static_cast<std::uint32_t>(x * 4 << 16 | y * 4 << 8 | (x ^ y)));
     auto file = WriteJpeg(busy, {.progressive = false});
     // Well past the tables, into the entropy-coded data: a run of end markers.
     const std::size_t from = file.size() * 3 / 4;
@@ -115,7 +116,7 @@ TEST(Jpeg, AHeaderClaimingAHugePictureIsRefusedBeforeAllocating) {
     auto file = WriteJpeg(Quadrants(16, 16), {.progressive = false});
     for (std::size_t i = 0; i + 9 < file.size(); ++i)
         if (file[i] == 0xFF && file[i + 1] == 0xC0) {  // SOF0: length, precision, height, width
-            file[i + 5] = file[i + 7] = 0xEA;  // 60000
+            file[i + 5] = file[i + 7] = 0xEA;          // 60000
             file[i + 6] = file[i + 8] = 0x60;
             break;
         }

@@ -26,9 +26,9 @@ namespace vanishio {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kToneWindow;
 using testing::MonitorRecording;
 using testing::PrivateSoundServer;
-using testing::kToneWindow;
 using testing::ToneSounds;
 
 constexpr double kOlderHertz = 400, kNewerHertz = 1000;
@@ -49,8 +49,10 @@ protected:
         server_.UseInThisProcess();
         ::setenv("CANBERRA_DRIVER", GetParam(), 1);
         fs::create_directories(prefix_ / "drive_c/windows/media");
-        std::ofstream(prefix_ / "drive_c/windows/media/OLDER.WAV", std::ios::binary) << testing::ToneWave(kOlderHertz, 3);
-        std::ofstream(prefix_ / "drive_c/windows/media/NEWER.WAV", std::ios::binary) << testing::ToneWave(kNewerHertz, 0.5);
+        std::ofstream(prefix_ / "drive_c/windows/media/OLDER.WAV", std::ios::binary)
+            << testing::ToneWave(kOlderHertz, 3);
+        std::ofstream(prefix_ / "drive_c/windows/media/NEWER.WAV", std::ios::binary)
+            << testing::ToneWave(kNewerHertz, 0.5);
     }
     void TearDown() override {
         ::unsetenv("CANBERRA_DRIVER");

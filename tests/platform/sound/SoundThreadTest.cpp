@@ -129,8 +129,8 @@ TEST(SoundThread, NewestRequestReplacesOnesNotYetStarted) {
         sound.Play(kNotify);
         sound.Play(kChord);
         release.Open();
-        EXPECT_EQ(record.AtLeast(5), (std::vector<std::string>{"open", "stop", "theme complete", "stop",
-                                                               "theme dialog-warning"}));
+        EXPECT_EQ(record.AtLeast(5),
+                  (std::vector<std::string>{"open", "stop", "theme complete", "stop", "theme dialog-warning"}));
     }
     EXPECT_EQ(record.Now().size(), 6u);  // and then only "close"
 }

@@ -73,10 +73,8 @@ TEST_F(WinePrefix, FindsTheCuesFileMatchingEachNameInAnyCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windowsPath);
         const auto found = FindWindowsFile(root_, c.windowsPath);
-        if (c.found)
-            EXPECT_EQ(found, root_ / *c.found);
-        else
-            EXPECT_EQ(found, std::nullopt) << *found;
+        if (c.found) EXPECT_EQ(found, root_ / *c.found);
+        else EXPECT_EQ(found, std::nullopt) << *found;
     }
 }
 
@@ -88,7 +86,8 @@ TEST_F(WinePrefix, FindsNothingWithoutDriveC) {
 
 TEST(UserWinePrefix, IsWineprefixElseDotWineInHome) {
     const auto restore = [](const char* name, std::optional<std::string> value) {
-        if (value) ::setenv(name, value->c_str(), 1); else ::unsetenv(name);
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
     };
     const auto saved = [](const char* name) -> std::optional<std::string> {
         const char* v = std::getenv(name);

@@ -18,8 +18,12 @@ constexpr std::uint8_t kNotAJpeg[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c
 constexpr PictureAsset kDamaged{"splashPicture", PictureFormat::Jpeg, kNotAJpeg};
 constexpr ControlDef kImage[] = {
     {.kind = ControlKind::Image, .name = "Image1", .Width = 3195, .Height = 4500, .Picture = &kDamaged}};
-constexpr ScreenDef kFlash{.name = "frmFlash", .BorderStyle = Border::None, .Icon = nullptr,
-                           .ClientWidth = 3195, .ClientHeight = 4500, .controls = kImage};
+constexpr ScreenDef kFlash{.name = "frmFlash",
+                           .BorderStyle = Border::None,
+                           .Icon = nullptr,
+                           .ClientWidth = 3195,
+                           .ClientHeight = 4500,
+                           .controls = kImage};
 constexpr const ScreenDef* kScreens[] = {&kFlash};
 
 // Starts `screen`, which fails; returns once the message box is dismissed.

@@ -37,8 +37,7 @@ TEST_F(NoWindowManagerTest, ReCentresWhenTheFrameItGetsDiffersFromTheOneAnnounce
     const WindowId id = Open(Spec("re-centred", 200, 100, Frame::TitleBar, true));
     const unsigned long xid = Xid(id);
     observer->SetFrameExtents(xid, {4, 6, 30, 10});
-    const x11::Point want =
-        x11::CentredOrigin(observer->PrimaryMonitor(), 200, 100, {4, 6, 30, 10});
+    const x11::Point want = x11::CentredOrigin(observer->PrimaryMonitor(), 200, 100, {4, 6, 30, 10});
     EXPECT_TRUE(PumpUntil([&] {
         const Geometry g = observer->ClientGeometry(xid);
         return g.x == want.x && g.y == want.y;  // no window manager: the window stands where it is put

@@ -46,7 +46,9 @@ protected:
         const unsigned long xid = Xid(id);
         // Some window managers announce no frame for an undecorated window.
         const bool announced = !managed || frame == Frame::Undecorated;
-        PumpUntil([&] { return observer->Viewable(xid) && (announced || observer->FrameExtents(xid)) && placed(Outer(xid)); });
+        PumpUntil([&] {
+            return observer->Viewable(xid) && (announced || observer->FrameExtents(xid)) && placed(Outer(xid));
+        });
         return Outer(xid);
     }
 
@@ -64,7 +66,8 @@ TEST_F(PlacementTest, CentredOnThePrimaryOfTwoMonitorsFrameIncluded) {
         SCOPED_TRACE(static_cast<int>(frame));
         const WindowId id = Show(Spec("two monitors", 345, 190, frame, true));
         auto centred = [](const x11::Area& outer) {
-            return std::abs(outer.x + outer.width / 2 - (512 + 256)) <= 2 && std::abs(outer.y + outer.height / 2 - 384) <= 2;
+            return std::abs(outer.x + outer.width / 2 - (512 + 256)) <= 2 &&
+                   std::abs(outer.y + outer.height / 2 - 384) <= 2;
         };
         const x11::Area outer = Settled(id, frame, centred);
         EXPECT_TRUE(centred(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"

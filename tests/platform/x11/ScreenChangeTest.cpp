@@ -47,7 +47,8 @@ Seen Judge(const std::vector<WindowChange>& changes, unsigned long client, unsig
         }
         if ((c.kind == WindowChange::Unmapped || c.kind == WindowChange::Destroyed) && !seen.goneAt) seen.goneAt = i;
     }
-    if (clientMapped && (frame == client || frameMapped)) seen.shownAt = std::max(*clientMapped, frameMapped.value_or(0));
+    if (clientMapped && (frame == client || frameMapped))
+        seen.shownAt = std::max(*clientMapped, frameMapped.value_or(0));
     return seen;
 }
 
@@ -75,7 +76,10 @@ TEST_F(FrameTest, InEveryMoveTheNextWindowIsOnTheDisplayBeforeTheOldOneGoes) {
         ASSERT_TRUE(was.goneAt && now.shownAt) << changes.size() << " changes seen";
         std::string seen;
         for (const WindowChange& c : changes)
-            seen += " " + std::string(c.window == oldXid || c.window == oldFrame ? "old" : c.window == nextXid ? "next" : "other") +
+            seen += " " +
+                    std::string(c.window == oldXid || c.window == oldFrame ? "old"
+                                : c.window == nextXid                      ? "next"
+                                                                           : "other") +
                     ":" + "MUDR"[c.kind];
         EXPECT_LT(*now.shownAt, *was.goneAt) << "the old window went before the next was on the display:" << seen;
         inOrder += *now.shownAt < *was.goneAt;

@@ -88,8 +88,8 @@ TEST(CentredOriginTest, CentresTheOuterWindowFrameIncludedOnItsMonitor) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CentredOrigin(c.monitor, c.width, c.height, c.frame), c.want)
-            << c.width << "x" << c.height << " on " << c.monitor.width << "x" << c.monitor.height << "+"
-            << c.monitor.x << "+" << c.monitor.y;
+            << c.width << "x" << c.height << " on " << c.monitor.width << "x" << c.monitor.height << "+" << c.monitor.x
+            << "+" << c.monitor.y;
 }
 
 TEST(DesktopResourcesTest, ReadsDensityAndColourOverrides) {

@@ -58,9 +58,7 @@ TEST_F(FrameTest, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
             // Some window managers announce no frame for an undecorated window.
             const FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
             switch (c.frame) {
-            case Frame::Undecorated:
-                EXPECT_EQ(f, FrameExtents{});
-                break;
+            case Frame::Undecorated: EXPECT_EQ(f, FrameExtents{}); break;
             case Frame::TitleBar:
                 EXPECT_GT(f.top, f.bottom + 8) << "a title bar above the client area";
                 EXPECT_EQ(f.left, f.right);
@@ -124,8 +122,10 @@ TEST_F(WindowTest, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
         PointerButton expected;
         int x, y;
     } cases[] = {
-        {1, PointerButton::Left, 17, 29},  {3, PointerButton::Right, 0, 0},
-        {2, PointerButton::Middle, 299, 199}, {4, PointerButton::Other, 150, 100},
+        {1, PointerButton::Left, 17, 29},
+        {3, PointerButton::Right, 0, 0},
+        {2, PointerButton::Middle, 299, 199},
+        {4, PointerButton::Other, 150, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -191,12 +191,12 @@ TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
     observer->Key("space", false);
     observer->TapKey("a");  // comes after everything the held Space brought
     ASSERT_TRUE(PumpUntil([&] {
-        return std::ranges::any_of(events, [](const InputEvent& e) {
-            return e.kind == InputKind::KeyUp && e.key == Key::Other;
-        });
+        return std::ranges::any_of(
+            events, [](const InputEvent& e) { return e.kind == InputKind::KeyUp && e.key == Key::Other; });
     }));
     auto spaces = [&](InputKind kind) {
-        return std::ranges::count_if(events, [&](const InputEvent& e) { return e.kind == kind && e.key == Key::Space; });
+        return std::ranges::count_if(events,
+                                     [&](const InputEvent& e) { return e.kind == kind && e.key == Key::Space; });
     };
     EXPECT_EQ(spaces(InputKind::KeyDown), 1);
     EXPECT_EQ(spaces(InputKind::KeyUp), 1);
@@ -290,7 +290,8 @@ TEST_F(X11Test, ColoursComeOutOnTheScreensVisualAsNearAsItsDepthAllows) {
     const int tolerance = observer->ScreenDepth() >= 24 ? 0 : 5;
     auto near = [&](std::uint32_t got, std::uint32_t want) {
         for (const int shift : {16, 8, 0})
-            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance)
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) >
+                tolerance)
                 return false;
         return true;
     };

@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <sstream>
+#include <string>
 
-#include "tests/support/Observer.h"
 #include "platform/x11/WindowHints.h"
 #include "platform/x11/X11Desktop.h"
 #include "screens/frmFlash.h"
+#include "tests/support/Observer.h"
 
 namespace vanishio::testing {
 
@@ -69,12 +69,15 @@ protected:
     }
 
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience) {
-        return Eventually(done, [this] { Pump(); }, timeout);
+        return Eventually(
+            done, [this] { Pump(); }, timeout);
     }
 
     // Pumps for `duration` with nothing to wait for: time passing while the
     // program reads its connection.
-    void PumpFor(std::chrono::milliseconds duration) { PumpUntil([] { return false; }, duration); }
+    void PumpFor(std::chrono::milliseconds duration) {
+        PumpUntil([] { return false; }, duration);
+    }
 
     // Whether the window manager has framed the window, as far as the
     // observer sees: the frame announced, or the window held in one.
@@ -105,7 +108,8 @@ protected:
     bool Centred(unsigned long xid, int tolerance = 1) {
         Geometry g = observer->ClientGeometry(xid);
         FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
-        if (const unsigned long outer = observer->TopLevelOf(xid); !observer->FrameExtents(xid) && outer && outer != xid)
+        if (const unsigned long outer = observer->TopLevelOf(xid);
+            !observer->FrameExtents(xid) && outer && outer != xid)
             g = observer->ClientGeometry(outer);
         const x11::Point want = x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, f);
         return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;

@@ -47,8 +47,7 @@ TEST(XSettingsDensityTest, TheDesktopFollowsTheManagerWhereTheResourcesGiveNoDen
         const TimePoint until = desktop.Now() + kPatience;
         while (desktop.Now() < until) {
             const Wakeup wakeup = desktop.Wait(until);
-            if (const auto* e = std::get_if<InputEvent>(&wakeup); e && e->kind == InputKind::SchemeChanged)
-                return true;
+            if (const auto* e = std::get_if<InputEvent>(&wakeup); e && e->kind == InputKind::SchemeChanged) return true;
         }
         return false;
     };

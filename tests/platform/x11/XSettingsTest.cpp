@@ -15,27 +15,24 @@ namespace {
 // Three settings, least significant byte first: a string, a colour and
 // Xft/DPI at 192 (196608 = 192 x 1024).
 const std::vector<std::uint8_t> kLeastFirst = {
-    0, 0, 0, 0,  7, 0, 0, 0,  3, 0, 0, 0,                                   // order, serial 7, 3 settings
-    1, 0, 13, 0, 'N', 'e', 't', '/', 'T', 'h', 'e', 'm', 'e', 'N', 'a', 'm', 'e', 0, 0, 0,  0, 0, 0, 0,
-    7, 0, 0, 0, 'A', 'd', 'w', 'a', 'i', 't', 'a', 0,                       // string of 7
-    2, 0, 9, 0, 'G', 't', 'k', '/', 'C', 'o', 'l', 'o', 'r', 0, 0, 0,  0, 0, 0, 0,
-    0xff, 0xff, 0, 0, 0x80, 0x80, 0xff, 0xff,                               // colour
-    0, 0, 7, 0, 'X', 'f', 't', '/', 'D', 'P', 'I', 0,  1, 0, 0, 0,
-    0x00, 0x00, 0x03, 0x00,                                                 // 196608
+    0,    0, 0,  0,    7,    0,    0,    0,   3,   0,   0,   0,  // order, serial 7, 3 settings
+    1,    0, 13, 0,    'N',  'e',  't',  '/', 'T', 'h', 'e', 'm', 'e', 'N', 'a', 'm', 'e',  0,    0,    0,    0,
+    0,    0, 0,  7,    0,    0,    0,    'A', 'd', 'w', 'a', 'i', 't', 'a', 0,  // string of 7
+    2,    0, 9,  0,    'G',  't',  'k',  '/', 'C', 'o', 'l', 'o', 'r', 0,   0,   0,   0,    0,    0,    0,    0xff,
+    0xff, 0, 0,  0x80, 0x80, 0xff, 0xff,                                                                       // colour
+    0,    0, 7,  0,    'X',  'f',  't',  '/', 'D', 'P', 'I', 0,   1,   0,   0,   0,   0x00, 0x00, 0x03, 0x00,  // 196608
 };
 
 // Most significant byte first: a colour, then Xft/DPI at 144 (147456).
 const std::vector<std::uint8_t> kMostFirst = {
-    1, 0, 0, 0,  0, 0, 0, 9,  0, 0, 0, 2,
-    2, 0, 0, 9, 'G', 't', 'k', '/', 'C', 'o', 'l', 'o', 'r', 0, 0, 0,  0, 0, 0, 0,
-    0, 0, 0xff, 0xff, 0x80, 0x80, 0xff, 0xff,
-    0, 0, 0, 7, 'X', 'f', 't', '/', 'D', 'P', 'I', 0,  0, 0, 0, 2,
-    0x00, 0x02, 0x40, 0x00,                                                 // 147456
+    1,   0,   0,   0,   0,   0,   0,   9,   0,   0,   0,   2, 2, 0, 0,    9,    'G',  't',  'k',  '/',
+    'C', 'o', 'l', 'o', 'r', 0,   0,   0,   0,   0,   0,   0, 0, 0, 0xff, 0xff, 0x80, 0x80, 0xff, 0xff,
+    0,   0,   0,   7,   'X', 'f', 't', '/', 'D', 'P', 'I', 0, 0, 0, 0,    2,    0x00, 0x02, 0x40, 0x00,  // 147456
 };
 
 std::vector<std::uint8_t> OneInteger(std::int32_t value) {
-    std::vector<std::uint8_t> data = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                                      0, 0, 7, 0, 'X', 'f', 't', '/', 'D', 'P', 'I', 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> data = {0, 0, 0,   0,   0,   0,   0,   0,   1,   0, 0, 0, 0, 0,
+                                      7, 0, 'X', 'f', 't', '/', 'D', 'P', 'I', 0, 0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
     return data;
 }
@@ -81,9 +78,9 @@ TEST(XSettingsTest, TheDensityIsTakenOnlyWithinTheRangeOfRealScreens) {
         std::int32_t value;  // 1024ths of a dot per inch
         std::optional<int> dpi;
     } cases[] = {
-        {96 * 1024, 96}, {120 * 1024, 120}, {144 * 1024 + 400, 144}, {48 * 1024, 48}, {480 * 1024, 480},
-        {47 * 1024, std::nullopt}, {481 * 1024, std::nullopt}, {-1, std::nullopt}, {0, std::nullopt},
-        {INT32_MAX, std::nullopt}, {INT32_MIN, std::nullopt},
+        {96 * 1024, 96},   {120 * 1024, 120},         {144 * 1024 + 400, 144},    {48 * 1024, 48},
+        {480 * 1024, 480}, {47 * 1024, std::nullopt}, {481 * 1024, std::nullopt}, {-1, std::nullopt},
+        {0, std::nullopt}, {INT32_MAX, std::nullopt}, {INT32_MIN, std::nullopt},
     };
     for (const auto& c : cases) {
         const Expected<XSettings> settings = DecodeXSettings(OneInteger(c.value));
