@@ -164,9 +164,8 @@ public:
     std::string ScreenOf(Window client) {
         const std::string title = look_->Text(client, "WM_NAME");
         const vanishio::testing::Geometry g = look_->ClientGeometry(client);
-        for (const vanishio::ScreenDef* s : vanishio::screens::kScreenTable)
-            if (s->Caption == title && vanishio::WindowPixels(*s) == vanishio::WindowSize{g.width, g.height})
-                return std::string(s->name);
+        if (const vanishio::ScreenDef* s = vanishio::screens::ScreenOfWindow(title, {g.width, g.height}))
+            return std::string(s->name);
         return title.empty() ? "?" : title;
     }
 
