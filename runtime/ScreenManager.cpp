@@ -24,6 +24,10 @@ namespace {
 // Show or Step it ran in, without running another line of it.
 struct ProgramEnded {};
 
+LoadFailure NoScreenNamed(std::string_view name) {
+    return LoadFailure("There is no screen named " + std::string(name) + ".");
+}
+
 // The longest Run waits for its start screen to reach the display before it
 // sets up what later screens need.
 constexpr Milliseconds kOnScreenWait{200};
@@ -99,8 +103,7 @@ void ScreenManager::Show(const ScreenDef& screen) {
     if (ended_) throw ProgramEnded{};
     ScreenInstance* instance = LoadedInstance(screen.name);
     if (!instance) {
-        if (std::ranges::find(screens_, &screen) == screens_.end())
-            throw LoadFailure("There is no screen named " + std::string(screen.name) + ".");
+        if (std::ranges::find(screens_, &screen) == screens_.end()) throw NoScreenNamed(screen.name);
         loaded_.push_back(ScreenInstance::Load(screen, desktop_, *renderer_));
         DispatchEvent(screen.name, kTheScreen, ScreenEvent::Load);
         // The Load handler may have unloaded the screen again.
@@ -218,7 +221,7 @@ void ScreenManager::RedrawWhatChanged() {
 void ScreenManager::Start(std::string_view start) {
     try {
         const ScreenDef* def = DefinitionOf(start);
-        if (!def) throw LoadFailure("There is no screen named " + std::string(start) + ".");
+        if (!def) throw NoScreenNamed(start);
         Show(*def);
     } catch (const ProgramEnded&) {
     } catch (const LoadFailure& e) {
