@@ -113,7 +113,7 @@ void ScreenManager::Show(const ScreenDef& screen) {
     try {
         desktop_.ShowWindow(instance->window);
     } catch (const PlatformError& e) {
-        throw LoadFailure("The screen " + std::string(screen.name) + " could not be shown: " + e.what());
+        throw ScreenFailed(screen.name, "shown", e.what());
     }
     for (auto& other : loaded_) {
         if (other.get() == instance || !other->active) continue;
