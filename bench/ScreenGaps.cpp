@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 

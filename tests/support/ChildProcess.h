@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace vanishio::testing {
 

@@ -14,7 +14,7 @@
 #include <numbers>
 #include <thread>
 
-#include "platform/x11/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace vanishio::testing {
 
