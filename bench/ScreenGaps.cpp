@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/UniqueFd.h"
+
 namespace {
 
 volatile std::sig_atomic_t stopped = 0;
@@ -60,6 +62,7 @@ std::optional<int> IntegerOf(GVariant* results, const char* key) {
 std::optional<Picture> Capture(GDBusConnection* bus, std::optional<std::array<int, 4>> area) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
+    const vanishio::UniqueFd readEnd(fds[0]);
     GUnixFDList* list = g_unix_fd_list_new_from_array(&fds[1], 1);  // takes the write end
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
@@ -78,7 +81,6 @@ std::optional<Picture> Capture(GDBusConnection* bus, std::optional<std::array<in
     if (!reply) {
         std::fprintf(stderr, "vanishio-screen-gaps: %s\n", error->message);
         g_error_free(error);
-        ::close(fds[0]);
         return std::nullopt;
     }
     GVariant* results = g_variant_get_child_value(reply, 0);
@@ -92,11 +94,10 @@ std::optional<Picture> Capture(GDBusConnection* bus, std::optional<std::array<in
     picture.bytes.resize(want);
     std::size_t got = 0;
     while (got < want) {
-        const ssize_t n = ::read(fds[0], picture.bytes.data() + got, want - got);
+        const ssize_t n = ::read(readEnd.get(), picture.bytes.data() + got, want - got);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fds[0]);
     if (got < want || picture.width <= 0 || picture.height <= 0) return std::nullopt;
     return picture;
 }

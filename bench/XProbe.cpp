@@ -24,16 +24,16 @@
 //       named "floor" too (vanishio-floor-xlib --click); with --trace, the program's own trace (VANISHIO_TRACE) joined
 //       with what was seen, as lateness against each tick's due time.
 
-// The screen tables come before Xlib, whose macros (None, Button1, ...)
-// would otherwise rewrite their names.
+// Watcher.h includes the screen tables before Xlib, whose macros (None,
+// Button1, ...) would otherwise rewrite their names.
+#include "Probe.h"
+#include "ThreadSamples.h"
+#include "Watcher.h"
 #include "screens/ScreenTable.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/DisplayConnection.h"
-#include "tests/support/Observer.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,31 +46,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
 namespace {
-
-using Nanos = std::int64_t;
-
-Nanos Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-double Ms(Nanos n) { return static_cast<double>(n) / 1e6; }
-void SleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-[[noreturn]] void Die(const std::string& message) {
-    std::fprintf(stderr, "vanishio-xprobe: %s\n", message.c_str());
-    std::exit(1);
-}
 
 struct Summary {
     std::vector<double> values;
@@ -94,7 +78,7 @@ struct Summary {
 
 // ---- The program under test ---------------------------------------------------
 
-using vanishio::testing::ChildProcess;
+using namespace vanishio::bench;
 
 std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     auto child = std::make_unique<ChildProcess>(vanishio::testing::ChildSpec{.argv = argv, .set = env});
@@ -113,190 +97,6 @@ std::pair<int, long> Reap(ChildProcess& child) {
     const int status = child.Reap(&usage);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
 }
-
-// ---- What the program's threads have done -------------------------------------
-
-struct ThreadCounts {
-    std::string name;
-    long voluntary = 0, involuntary = 0;  // context switches
-    long ticks = 0;                       // utime + stime, clock ticks
-    long long cpuNanos = -1;              // from schedstat, where the kernel keeps it
-};
-
-std::map<int, ThreadCounts> SampleThreads(pid_t pid) {
-    std::map<int, ThreadCounts> threads;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
-        const int tid = std::atoi(entry.path().filename().c_str());
-        ThreadCounts counts;
-        std::ifstream status(entry.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            std::istringstream in(line);
-            std::string key;
-            in >> key;
-            if (key == "Name:") in >> counts.name;
-            if (key == "voluntary_ctxt_switches:") in >> counts.voluntary;
-            if (key == "nonvoluntary_ctxt_switches:") in >> counts.involuntary;
-        }
-        std::ifstream statFile(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
-        if (const auto close = stat.rfind(')'); close != std::string::npos) {
-            std::istringstream in(stat.substr(close + 2));
-            std::string field;
-            long utime = 0, stime = 0;
-            for (int i = 3; i <= 15 && in >> field; ++i) {
-                if (i == 14) utime = std::atol(field.c_str());
-                if (i == 15) stime = std::atol(field.c_str());
-            }
-            counts.ticks = utime + stime;
-        }
-        std::ifstream schedstat(entry.path() / "schedstat");
-        if (long long ns = 0; schedstat >> ns) counts.cpuNanos = ns;
-        threads[tid] = counts;
-    }
-    return threads;
-}
-
-// Prints what every thread did between two samples; true when nothing at all.
-bool ReportIdle(const std::string& screen, double seconds, const std::map<int, ThreadCounts>& before,
-                const std::map<int, ThreadCounts>& after) {
-    long wakeups = 0, ticks = 0;
-    long long nanos = 0;
-    std::string detail;
-    for (const auto& [tid, a] : after) {
-        const auto b = before.find(tid);
-        const ThreadCounts zero{};
-        const ThreadCounts& from = b == before.end() ? zero : b->second;
-        const long w = a.voluntary - from.voluntary + a.involuntary - from.involuntary;
-        const long t = a.ticks - from.ticks;
-        const long long n = a.cpuNanos >= 0 && from.cpuNanos >= 0 ? a.cpuNanos - from.cpuNanos : 0;
-        wakeups += w;
-        ticks += t;
-        nanos += n;
-        char line[160];
-        std::snprintf(line, sizeof line, "    thread %d (%s)%s: %ld switches, %ld ticks, %.3f ms CPU\n", tid,
-                      a.name.c_str(), b == before.end() ? " new" : "", w, t, static_cast<double>(n) / 1e6);
-        detail += line;
-    }
-    for (const auto& [tid, b] : before)
-        if (!after.contains(tid)) detail += "    thread " + std::to_string(tid) + " (" + b.name + ") ended\n";
-    std::printf("idle %-10s %.0f s, %zu threads: %ld wake-ups, %ld CPU ticks, %.3f ms CPU\n%s", screen.c_str(), seconds,
-                after.size(), wakeups, ticks, static_cast<double>(nanos) / 1e6, detail.c_str());
-    return wakeups == 0 && ticks == 0;
-}
-
-// ---- The display, seen from outside -------------------------------------------
-
-struct Shown {
-    Window client;
-    Nanos at;
-};
-struct Ended {
-    Nanos at;
-};
-struct TimedOut {};
-
-// Sees the program's windows come up, on a connection of its own that
-// hears of every change under the root; looks at them and drives them
-// through the test support's observer.
-class Watcher {
-public:
-    Watcher() : display_(XOpenDisplay(nullptr)), look_(vanishio::testing::Observer::Open()) {
-        if (!display_ || !look_) Die("cannot open the X display");
-        root_ = DefaultRootWindow(display_.get());
-        XSelectInput(display_.get(), root_, SubstructureNotifyMask);
-        managed_ = look_->WindowManagerRunning();
-        XSync(display_.get(), False);
-    }
-
-    // The next window of the program shown, the program's end, or nothing
-    // before `deadline`. Windows of other processes are passed over.
-    std::variant<Shown, Ended, TimedOut> Next(const ChildProcess& child, Nanos deadline) {
-        for (;;) {
-            while (XPending(display_.get()) > 0) {
-                const Nanos at = Now();
-                XEvent event;
-                XNextEvent(display_.get(), &event);
-                if (auto shown = Consider(event, at); shown && (anyPid_ || PidOf(shown->client) == child.Pid()))
-                    return *shown;
-            }
-            const Nanos left = deadline - Now();
-            if (left <= 0) return TimedOut{};
-            pollfd fds[2] = {{ConnectionNumber(display_.get()), POLLIN, 0}, {child.PidFd(), POLLIN, 0}};
-            ::poll(fds, 2, static_cast<int>(left / 1000000 + 1));
-            if (fds[1].revents & POLLIN) return Ended{Now()};
-        }
-    }
-
-    // Which screen of the program the window is, by title and client size.
-    std::string ScreenOf(Window client) {
-        const std::string title = look_->Text(client, "WM_NAME");
-        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
-        for (const vanishio::ScreenDef* s : vanishio::screens::kScreenTable)
-            if (s->Caption == title && vanishio::WindowPixels(*s) == vanishio::WindowSize{g.width, g.height})
-                return std::string(s->name);
-        return title.empty() ? "?" : title;
-    }
-
-    // One pixel of the window's middle, as the server has it.
-    unsigned long MiddlePixel(Window client) {
-        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
-        return look_->PixelAt(g.x + g.width / 2, g.y + g.height / 2);
-    }
-
-    // Presses the left button at (x, y) of the window, holds it a moment and
-    // releases it; the time the release was sent.
-    Nanos Click(Window client, int x, int y) {
-        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
-        look_->MovePointer(g.x + x, g.y + y);
-        look_->Button(1, true);
-        SleepFor(0.05);
-        const Nanos at = Now();
-        look_->Button(1, false);
-        return at;
-    }
-
-    // Asks the window to close, as a window manager does.
-    void Close(Window client) { look_->DeleteWindow(client); }
-
-private:
-    long PidOf(Window client) {
-        const std::vector<unsigned long> pid = look_->Cardinals(client, "_NET_WM_PID");
-        return pid.size() == 1 ? static_cast<long>(pid[0]) : -1;
-    }
-
-    std::optional<Shown> Consider(const XEvent& event, Nanos at) {
-        switch (event.type) {
-        case CreateNotify:
-            if (event.xcreatewindow.parent == root_) created_.insert(event.xcreatewindow.window);
-            return std::nullopt;
-        case ReparentNotify:
-            if (event.xreparent.parent != root_) clientOf_[event.xreparent.parent] = event.xreparent.window;
-            return std::nullopt;
-        case MapNotify: {
-            if (event.xmap.event != root_) return std::nullopt;
-            const Window w = event.xmap.window;
-            if (auto it = clientOf_.find(w); it != clientOf_.end()) return Shown{it->second, at};
-            // Some window managers (icewm) put the client in a window of
-            // their own inside the frame that is mapped.
-            for (const auto& [holder, client] : clientOf_)
-                if (look_->TopLevelOf(holder) == w) return Shown{client, at};
-            if (!managed_ && created_.contains(w) && !event.xmap.override_redirect) return Shown{w, at};
-            return std::nullopt;
-        }
-        default: return std::nullopt;
-        }
-    }
-
-    vanishio::testing::DisplayConnection display_;
-    std::unique_ptr<vanishio::testing::Observer> look_;
-    bool anyPid_ = std::getenv("VANISHIO_PROBE_ANY_PID") != nullptr;  // the program runs under a wrapper
-    Window root_ = 0;
-    bool managed_ = false;
-    std::set<Window> created_;
-    std::map<Window, Window> clientOf_;  // frame -> client
-};
 
 // ---- startup --------------------------------------------------------------------
 

@@ -16,16 +16,17 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
     // Refused before anything is drawn: at an absurd density the image alone
     // would take gigabytes.
     if (!WindowSizeFits(instance->width, instance->height))
-        throw LoadFailure("The screen " + std::string(def.name) + " could not be created: a window of " +
-                          std::to_string(instance->width) + " x " + std::to_string(instance->height) +
-                          " pixels is larger than the desktop allows.");
+        throw ScreenFailed(def.name, "created",
+                           "a window of " + std::to_string(instance->width) + " x " + std::to_string(instance->height) +
+                               " pixels is larger than the desktop allows.");
 
     auto decode = [&](const PictureAsset& asset) -> DecodedPicture {
         std::optional<Expected<DecodedPicture>> taken = ahead ? ahead->Take(asset) : std::nullopt;
         Expected<DecodedPicture> picture = taken ? std::move(*taken) : DecodePicture(asset);
         if (!picture)
-            throw LoadFailure("The screen " + std::string(def.name) + " could not be loaded: its picture " +
-                              std::string(asset.name) + " is damaged (" + picture.error().message + ").");
+            throw ScreenFailed(
+                def.name, "loaded",
+                "its picture " + std::string(asset.name) + " is damaged (" + picture.error().message + ").");
         return std::move(picture).value();
     };
 
@@ -108,7 +109,7 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
         desktop.Present(instance->window, instance->image);
     } catch (const PlatformError& e) {
         if (instance->window) desktop.DestroyWindow(instance->window);
-        throw LoadFailure("The screen " + std::string(def.name) + " could not be created: " + e.what());
+        throw ScreenFailed(def.name, "created", e.what());
     }
 
     const TimePoint now = desktop.Now();

@@ -24,6 +24,10 @@ namespace {
 // Show or Step it ran in, without running another line of it.
 struct ProgramEnded {};
 
+LoadFailure NoScreenNamed(std::string_view name) {
+    return LoadFailure("There is no screen named " + std::string(name) + ".");
+}
+
 // The longest Run waits for its start screen to reach the display before it
 // sets up what later screens need.
 constexpr Milliseconds kOnScreenWait{200};
@@ -101,8 +105,7 @@ void ScreenManager::Show(const ScreenDef& screen) {
     if (ended_) throw ProgramEnded{};
     ScreenInstance* instance = LoadedInstance(screen.name);
     if (!instance) {
-        if (std::ranges::find(screens_, &screen) == screens_.end())
-            throw LoadFailure("There is no screen named " + std::string(screen.name) + ".");
+        if (std::ranges::find(screens_, &screen) == screens_.end()) throw NoScreenNamed(screen.name);
         loaded_.push_back(ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr));
         DispatchEvent(screen.name, kTheScreen, ScreenEvent::Load);
         // The Load handler may have unloaded the screen again.
@@ -112,7 +115,7 @@ void ScreenManager::Show(const ScreenDef& screen) {
     try {
         desktop_.ShowWindow(instance->window);
     } catch (const PlatformError& e) {
-        throw LoadFailure("The screen " + std::string(screen.name) + " could not be shown: " + e.what());
+        throw ScreenFailed(screen.name, "shown", e.what());
     }
     for (auto& other : loaded_) {
         if (other.get() == instance || !other->active) continue;
@@ -220,7 +223,7 @@ void ScreenManager::RedrawWhatChanged() {
 void ScreenManager::Start(std::string_view start) {
     try {
         const ScreenDef* def = DefinitionOf(start);
-        if (!def) throw LoadFailure("There is no screen named " + std::string(start) + ".");
+        if (!def) throw NoScreenNamed(start);
         Show(*def);
     } catch (const ProgramEnded&) {
     } catch (const LoadFailure& e) {

@@ -34,6 +34,12 @@ struct LoadFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The failure of `screen` at one `step` of its way up ("created", "loaded",
+// "shown"), and why, as the message box words it.
+inline LoadFailure ScreenFailed(std::string_view screen, std::string_view step, const std::string& why) {
+    return LoadFailure("The screen " + std::string(screen) + " could not be " + std::string(step) + ": " + why);
+}
+
 class ScreenManager {
 public:
     using Dispatch = EventDispatch;

@@ -31,6 +31,15 @@ constexpr const ScreenDef* ScreenNamed(std::string_view name) {
     return nullptr;
 }
 
+// The screen whose window, at the standard density, has this title and
+// size, as one looking at the desktop tells the screens apart; none for a
+// window of no screen.
+constexpr const ScreenDef* ScreenOfWindow(std::string_view title, WindowSize size) {
+    for (const ScreenDef* s : kScreenTable)
+        if (s->Caption == title && WindowPixels(*s) == size) return s;
+    return nullptr;
+}
+
 namespace table_checks {
 
 constexpr bool NamesAreUnique() {
@@ -63,7 +72,17 @@ constexpr bool AllScreensAreSound() {
     return true;
 }
 
+constexpr bool WindowsAreDistinct() {
+    for (std::size_t i = 0; i < kScreenTable.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (kScreenTable[i]->Caption == kScreenTable[j]->Caption &&
+                WindowPixels(*kScreenTable[i]) == WindowPixels(*kScreenTable[j]))
+                return false;
+    return true;
+}
+
 static_assert(NamesAreUnique(), "two screens share a name");
+static_assert(WindowsAreDistinct(), "two screens' windows share a title and a size");
 static_assert(AllScreensAreSound(), "a screen table breaks a rule of the model");
 
 }  // namespace table_checks

@@ -33,6 +33,9 @@ done
 # The flags are given on every run, not left to CMake's first look at the
 # environment, so that a build folder used before takes the new ones.
 export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"
+# Stack clash protection, which later releases of dpkg-buildflags ask for
+# themselves, as the package's own rules would add it.
+export DEB_CXXFLAGS_MAINT_APPEND="${DEB_CXXFLAGS_MAINT_APPEND:--fstack-clash-protection}"
 eval "$(dpkg-buildflags --export=sh)"
 CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \

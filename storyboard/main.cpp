@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Desktop.h"
 #include "platform/picture/PngWriter.h"
 #include "storyboard/Sheet.h"
 #include "storyboard/Storyboard.h"
@@ -22,12 +23,12 @@ namespace {
 constexpr std::string_view kUsage = "usage: vanishio-storyboard [--duh] [--dpi N] [--timeline] [-o FILE.png]\n";
 
 // The densities a desktop's Xft.dpi is taken within.
-constexpr int kLowestDpi = 48, kHighestDpi = 480;
 
 std::optional<int> ParseDpi(std::string_view text) {
     int dpi = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), dpi);
-    if (error != std::errc{} || end != text.data() + text.size() || dpi < kLowestDpi || dpi > kHighestDpi)
+    if (error != std::errc{} || end != text.data() + text.size() || dpi < vanishio::kLeastDpi ||
+        dpi > vanishio::kMostDpi)
         return std::nullopt;
     return dpi;
 }
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--dpi" && i + 1 < argc) {
             const std::optional<int> dpi = ParseDpi(argv[++i]);
             if (!dpi) {
-                std::cerr << "vanishio-storyboard: --dpi takes a whole number from " << kLowestDpi << " to "
-                          << kHighestDpi << '\n';
+                std::cerr << "vanishio-storyboard: --dpi takes a whole number from " << vanishio::kLeastDpi << " to "
+                          << vanishio::kMostDpi << '\n';
                 return 2;
             }
             options.dpi = *dpi;

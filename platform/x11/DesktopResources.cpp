@@ -6,16 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/Desktop.h"
 #include "platform/x11/ResourceDatabase.h"
 
 namespace vanishio::x11 {
 
 namespace {
-
-// The densities real screens have, from an old low-resolution monitor to a
-// phone-like panel; anything outside is a mistake, and taking it would make
-// windows of gigabytes.
-constexpr double kLeastDpi = 48, kMostDpi = 480;
 
 std::optional<int> ParseDpi(const std::string& text) {
     char* end = nullptr;

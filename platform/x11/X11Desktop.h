@@ -23,7 +23,7 @@
 #include "platform/x11/Geometry.h"
 #include "platform/x11/Placement.h"
 #include "platform/x11/StartupNotification.h"
-#include "platform/x11/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace vanishio {
 

@@ -521,13 +521,17 @@ TEST_P(CloseAfterCue, EndsTheProgramWithStatusZero) {
     desktop.Look().TapKey("Return");
     const unsigned long begin = desktop.Look().WindowTitled(kBegin);
     ASSERT_NE(begin, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.closeAfterMs));  // the user's moment, not a bound
+    const auto beginSeen = SteadyClock::now();
+    // The close must find the cue under way: it waits for the cue to be heard,
+    // and comes at the user's moment after frmBegin came up, or later where
+    // a stalled machine started the cue late.
+    ASSERT_TRUE(Eventually([&] { return listener.Heard(); }, nullptr)) << "the cue never sounded";
+    std::this_thread::sleep_until(beginSeen + std::chrono::milliseconds(c.closeAfterMs));
     desktop.Look().RequestClose(begin);
     const auto status = program->Wait(kPatience);
     ASSERT_TRUE(status) << "the program hangs after its last window closed";
     EXPECT_FALSE(WIFSIGNALED(*status)) << "killed by signal " << WTERMSIG(*status);
     EXPECT_TRUE(ExitedWith(status, 0)) << "status " << WEXITSTATUS(*status) << ", saying: " << program->ReadAll();
-    EXPECT_TRUE(listener.Heard()) << "the cue never sounded, so nothing was playing at the close";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CloseAfterCue, ::testing::ValuesIn(CloseAfterCueCases()),

@@ -52,12 +52,9 @@ class TrickTest : public ::testing::Test, protected TrickRun {
 protected:
     long Now() const { return (desktop.Now() - T0) / 1ms; }
 
-    // A window is known by its title and client size, which are unique per screen.
     static std::string ScreenOf(const OffscreenDesktop::LogEntry& created) {
-        for (const ScreenDef* s : kScreenTable)
-            if (s->Caption == created.title && WindowPixels(*s) == WindowSize{created.width, created.height})
-                return std::string(s->name);
-        return "?";
+        const ScreenDef* s = ScreenOfWindow(created.title, {created.width, created.height});
+        return s ? std::string(s->name) : "?";
     }
 
     // Screens shown and destroyed and cues played, in the order they happened.

@@ -46,9 +46,9 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
     posix_spawn_file_actions_destroy(&actions);
     if (spec.piped >= 0) {
         ::close(fds[1]);
-        readEnd_ = fds[0];
+        readEnd_ = UniqueFd(fds[0]);
     }
-    if (pid_ > 0) pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (pid_ > 0) pidfd_ = UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
 }
 
 ChildProcess::~ChildProcess() {
@@ -56,8 +56,6 @@ ChildProcess::~ChildProcess() {
         ::kill(pid_, SIGKILL);
         Reap();
     }
-    if (pidfd_ >= 0) ::close(pidfd_);
-    if (readEnd_ >= 0) ::close(readEnd_);
 }
 
 bool ChildProcess::Running() {
@@ -70,14 +68,14 @@ bool ChildProcess::Running() {
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (Running() && std::chrono::steady_clock::now() < until) {
-        if (readEnd_ < 0) {
+        if (readEnd_.get() < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        pollfd fd{readEnd_, POLLIN, 0};
+        pollfd fd{readEnd_.get(), POLLIN, 0};
         if (::poll(&fd, 1, 1) > 0 && (fd.revents & (POLLIN | POLLHUP))) {
             char buffer[4096];
-            const ssize_t n = ::read(readEnd_, buffer, sizeof buffer);
+            const ssize_t n = ::read(readEnd_.get(), buffer, sizeof buffer);
             if (n > 0) kept_.append(buffer, static_cast<std::size_t>(n));
             else std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the other end is closed
         }
@@ -108,14 +106,14 @@ std::string ChildProcess::ReadLine() {
         return line;
     }
     line = std::exchange(kept_, {});
-    for (char c; ::read(readEnd_, &c, 1) == 1 && c != '\n';) line += c;
+    for (char c; ::read(readEnd_.get(), &c, 1) == 1 && c != '\n';) line += c;
     return line;
 }
 
 std::string ChildProcess::ReadAll() {
     std::string text = std::exchange(kept_, {});
     char buffer[512];
-    for (ssize_t n; (n = ::read(readEnd_, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(readEnd_.get(), buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     return text;
 }
@@ -127,7 +125,7 @@ std::size_t ChildProcess::Read(char* into, std::size_t size) {
         kept_.erase(0, n);
         return n;
     }
-    const ssize_t n = readEnd_ >= 0 ? ::read(readEnd_, into, size) : -1;
+    const ssize_t n = readEnd_.get() >= 0 ? ::read(readEnd_.get(), into, size) : -1;
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/UniqueFd.h"
+
 namespace vanishio::testing {
 
 struct ChildSpec {
@@ -32,7 +34,7 @@ public:
     bool Started() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }
     // Readable once it has ended: for poll beside other descriptors.
-    int PidFd() const { return pidfd_; }
+    int PidFd() const { return pidfd_.get(); }
     // Taken just before it was started.
     std::chrono::steady_clock::time_point StartedAt() const { return startedAt_; }
 
@@ -54,8 +56,8 @@ public:
 
 private:
     pid_t pid_ = -1;
-    int pidfd_ = -1;
-    int readEnd_ = -1;
+    UniqueFd pidfd_;
+    UniqueFd readEnd_;
     std::chrono::steady_clock::time_point startedAt_;
     std::optional<int> status_;
     std::string kept_;  // read from the pipe while waiting

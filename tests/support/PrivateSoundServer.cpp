@@ -14,6 +14,8 @@
 #include <numbers>
 #include <thread>
 
+#include "platform/UniqueFd.h"
+
 namespace vanishio::testing {
 
 namespace {
@@ -22,14 +24,12 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 bool Accepts(const fs::path& socketPath) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) return false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
+    return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 fs::path PrivateRoot() {
