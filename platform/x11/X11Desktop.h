@@ -18,12 +18,12 @@
 
 #include "platform/Desktop.h"
 #include "platform/FrameExtents.h"
+#include "platform/UniqueFd.h"
 #include "platform/x11/Compositing.h"
 #include "platform/x11/DesktopResources.h"
 #include "platform/x11/Geometry.h"
 #include "platform/x11/Placement.h"
 #include "platform/x11/StartupNotification.h"
-#include "platform/UniqueFd.h"
 
 namespace vanishio {
 
