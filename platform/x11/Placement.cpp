@@ -23,19 +23,19 @@ Placement::Placement(Display* display, unsigned long root, int screen, ErrorTrap
 // Nothing is put around a frameless window, and nothing is guessed for a
 // kind not seen yet: it is placed as if unframed and re-centred when its
 // frame shows.
-Placement::Spot Placement::Place(const WindowSpec& spec, bool framed) const {
+Placement::Spot Placement::Place(const WindowSpec& window, bool framed) const {
     Spot spot;
-    spot.frame = framed && spec.frame != Frame::Undecorated ? cache_.Best(spec.frame) : FrameExtents{};
+    spot.frame = framed && window.frame != Frame::Undecorated ? cache_.Best(window.frame) : FrameExtents{};
     spot.monitor = monitors_.Primary();
-    if (spec.centred) spot.at = CentredOrigin(spot.monitor, spec.width, spec.height, spot.frame);
+    if (window.centred) spot.at = CentredOrigin(spot.monitor, window.width, window.height, spot.frame);
     return spot;
 }
 
-void Placement::Follow(unsigned long client, const WindowSpec& spec, const Spot& spot) {
-    placed_[client] = Placed{.width = spec.width,
-                             .height = spec.height,
-                             .centred = spec.centred,
-                             .kind = spec.frame,
+void Placement::Follow(unsigned long client, const WindowSpec& window, const Spot& spot) {
+    placed_[client] = Placed{.width = window.width,
+                             .height = window.height,
+                             .centred = window.centred,
+                             .kind = window.frame,
                              .centredFor = spot.frame,
                              .monitor = spot.monitor,
                              .askedOrigin = spot.at};
@@ -46,13 +46,13 @@ void Placement::Forget(unsigned long client) { placed_.erase(client); }
 void Placement::Probe(std::span<const Frame> kinds, TimePoint now) {
     for (const Frame kind : kinds) {
         if (!cache_.WorthProbing(kind)) continue;
-        WindowSpec spec;
-        spec.frame = kind;
+        WindowSpec ofKind;
+        ofKind.frame = kind;
         XSetWindowAttributes attrs{};
         attrs.event_mask = PropertyChangeMask;
         const ::Window probe = XCreateWindow(display_, root_, -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
                                              CopyFromParent, CWEventMask, &attrs);
-        SetMotifHints(display_, probe, atoms_.motifHints, MotifHintsFor(spec));
+        SetMotifHints(display_, probe, atoms_.motifHints, MotifHintsFor(ofKind));
         SetCardinals(display_, probe, atoms_.windowType, XA_ATOM, {atoms_.windowTypeNormal});
         SendToRoot(display_, root_, probe, atoms_.requestFrameExtents, {});
         cache_.AddProbe(probe, kind, now + kProbeWait);

@@ -34,17 +34,17 @@ public:
     Placement() = default;
     Placement(_XDisplay* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms);
 
-    // Where a new window of `spec` is created (framed: whether a window
-    // manager will put a frame around it): its outer corner, and the frame
-    // and monitor that corner is for.
+    // Where a new window is created (framed: whether a window manager will
+    // put a frame around it): its outer corner, and the frame and monitor
+    // that corner is for.
     struct Spot {
         Point at;
         FrameExtents frame;
         Area monitor;
     };
-    Spot Place(const WindowSpec& spec, bool framed) const;
+    Spot Place(const WindowSpec& window, bool framed) const;
     // The client window created there, from now on followed.
-    void Follow(unsigned long client, const WindowSpec& spec, const Spot& spot);
+    void Follow(unsigned long client, const WindowSpec& window, const Spot& spot);
     void Forget(unsigned long client);
 
     // The frame last seen around a window of this kind, if any.

@@ -266,35 +266,16 @@ TEST(Drawing, ButtonRingsAndFocusDotsAreALineWideAtEveryDensity) {
 
 // ---- Through the screen manager: fitted boxes and scheme changes ------------
 
+// clang-format off
 constexpr ControlDef kFitted[] = {
-    {.kind = Label,
-     .name = "Label1",
-     .Caption = "CONCENTRATE!",
-     .Left = 150,
-     .Top = 300,
-     .Width = 15,
-     .Height = 15,
-     .BackColor = 0x0000FF,
-     .AutoSize = true,
-     .Font = Font(1350, 700)},
-    {.kind = Label,
-     .name = "Label2",
-     .Caption = "Framed",
-     .Left = 150,
-     .Top = 900,
-     .Width = 15,
-     .Height = 15,
-     .BackColor = 0x0000FF,
-     .BorderStyle = Border::FixedSingle,
-     .AutoSize = true},
+    {.kind = Label, .name = "Label1", .Caption = "CONCENTRATE!", .Left = 150, .Top = 300, .Width = 15,
+     .Height = 15, .BackColor = 0x0000FF, .AutoSize = true, .Font = Font(1350, 700)},
+    {.kind = Label, .name = "Label2", .Caption = "Framed", .Left = 150, .Top = 900, .Width = 15, .Height = 15,
+     .BackColor = 0x0000FF, .BorderStyle = Border::FixedSingle, .AutoSize = true},
 };
-constexpr ScreenDef kFittedScreen{.name = "frmFitted",
-                                  .BackColor = 0xFF0000,
-                                  .BorderStyle = Border::None,
-                                  .Icon = nullptr,
-                                  .ClientWidth = 4500,
-                                  .ClientHeight = 1500,
-                                  .controls = kFitted};
+constexpr ScreenDef kFittedScreen{.name = "frmFitted", .BackColor = 0xFF0000, .BorderStyle = Border::None,
+                                  .Icon = nullptr, .ClientWidth = 4500, .ClientHeight = 1500, .controls = kFitted};
+// clang-format on
 constexpr const ScreenDef* kFittedTable[] = {&kFittedScreen};
 
 TEST(Drawing, AutoSizeLabelTakesItsCaptionsOneLineBoxFromLeftAndTop) {

@@ -24,40 +24,22 @@ constexpr ControlDef aControls[] = {
     {.kind = Timer, .name = "Next", .Interval = 200},
     {.kind = Timer, .name = "Beep", .Interval = 300},
 };
+// clang-format off
 constexpr ControlDef bControls[] = {
     {.kind = CommandButton, .name = "Button", .Left = 150, .Top = 150, .Width = 750, .Height = 300},
-    {.kind = Label,
-     .name = "Label",
-     .Caption = " ",
-     .Left = 0,
-     .Top = 0,
-     .Width = 1500,
-     .Height = 1500,
+    {.kind = Label, .name = "Label", .Caption = " ", .Left = 0, .Top = 0, .Width = 1500, .Height = 1500,
      .BackStyle = Back::Transparent},
 };
 constexpr ControlDef cControls[] = {{.kind = Timer, .name = "Back", .Interval = 700}};
-constexpr ScreenDef A{.name = "A",
-                      .BorderStyle = Border::None,
-                      .Icon = nullptr,
-                      .ClientWidth = 1500,
-                      .ClientHeight = 1500,
-                      .controls = aControls};
-constexpr ScreenDef B{.name = "B",
-                      .Caption = "B",
-                      .BorderStyle = Border::FixedSingle,
-                      .Icon = nullptr,
-                      .ClientWidth = 1500,
-                      .ClientHeight = 1500,
-                      .controls = bControls};
-constexpr ScreenDef C{.name = "C",
-                      .BorderStyle = Border::FixedSingle,
-                      .ControlBox = false,
-                      .Icon = nullptr,
-                      .ClientWidth = 1500,
-                      .ClientHeight = 1500,
-                      .controls = cControls};
-constexpr ScreenDef D{
-    .name = "D", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 1500, .ClientHeight = 1500};
+constexpr ScreenDef A{.name = "A", .BorderStyle = Border::None, .Icon = nullptr,
+                      .ClientWidth = 1500, .ClientHeight = 1500, .controls = aControls};
+constexpr ScreenDef B{.name = "B", .Caption = "B", .BorderStyle = Border::FixedSingle, .Icon = nullptr,
+                      .ClientWidth = 1500, .ClientHeight = 1500, .controls = bControls};
+constexpr ScreenDef C{.name = "C", .BorderStyle = Border::FixedSingle, .ControlBox = false, .Icon = nullptr,
+                      .ClientWidth = 1500, .ClientHeight = 1500, .controls = cControls};
+constexpr ScreenDef D{.name = "D", .BorderStyle = Border::None, .Icon = nullptr,
+                      .ClientWidth = 1500, .ClientHeight = 1500};
+// clang-format on
 constexpr std::array<const ScreenDef*, 4> kTable{&A, &B, &C, &D};
 
 struct Recorder {
