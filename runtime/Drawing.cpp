@@ -206,14 +206,16 @@ void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, Typesetter*
 }  // namespace
 
 Bitmap Renderer::Render(const ScreenView& view) {
-    Bitmap out(std::max(0, view.width), std::max(0, view.height));
+    // Made in the screen's background colour: a large bitmap is written once
+    // less than if it were cleared and then filled.
+    Bitmap out(std::max(0, view.width), std::max(0, view.height),
+               OpaquePixel(ResolveColour(view.def.BackColor, view.colours)));
     if (out.width == 0 || out.height == 0) return out;
     Painter p(out, view.colours, LinePixels(view.dpi));
 
     // Fonts are set up only when a control has text to show.
     auto fontsFor = [&](const ControlDef& def) -> Typesetter* { return HasInk(def.Caption) ? &SetUpFonts() : nullptr; };
 
-    p.Fill({0, 0, out.width, out.height}, view.def.BackColor);
     for (auto it = view.controls.rbegin(); it != view.controls.rend(); ++it) {
         if (it->def->kind == ControlKind::Label) DrawLabel(p, *it, fontsFor(*it->def), view.dpi);
         if (it->def->kind == ControlKind::Image) DrawImage(p, *it, view.dpi);

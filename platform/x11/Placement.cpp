@@ -20,12 +20,11 @@ constexpr Milliseconds kProbeWait{2000};
 Placement::Placement(Display* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms)
     : display_(display), root_(root), trap_(&trap), atoms_(atoms), monitors_(display, root, screen) {}
 
-// Nothing is put around a frameless window, and nothing is guessed for a
-// kind not seen yet: it is placed as if unframed and re-centred when its
-// frame shows.
+// Nothing is guessed for a kind of frame not seen yet: such a window is
+// placed as if unframed and re-centred when its frame shows.
 Placement::Spot Placement::Place(const WindowSpec& window, bool framed) const {
     Spot spot;
-    spot.frame = framed && window.frame != Frame::Undecorated ? cache_.Best(window.frame) : FrameExtents{};
+    spot.frame = framed ? cache_.Best(window.frame) : FrameExtents{};
     spot.monitor = monitors_.Primary();
     if (window.centred) spot.at = CentredOrigin(spot.monitor, window.width, window.height, spot.frame);
     return spot;

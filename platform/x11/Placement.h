@@ -35,8 +35,8 @@ public:
     Placement(_XDisplay* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms);
 
     // Where a new window is created (framed: whether a window manager will
-    // put a frame around it): its outer corner, and the frame and monitor
-    // that corner is for.
+    // put a frame around it, false for a frameless one): its outer corner,
+    // and the frame and monitor that corner is for.
     struct Spot {
         Point at;
         FrameExtents frame;

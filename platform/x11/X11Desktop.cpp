@@ -266,7 +266,11 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     const Connection::Atoms& a = *connection_->atoms;
 
     WindowState state;
-    const x11::Placement::Spot spot = placement_.Place(spec, HasWindowManager());
+    // A frameless window goes to the same place with or without a window
+    // manager, so the splash is mapped before the desktop is asked whether
+    // one runs; the question, three round trips, then waits on the map.
+    const bool framed = spec.frame != Frame::Undecorated && HasWindowManager();
+    const x11::Placement::Spot spot = placement_.Place(spec, framed);
     const x11::Point at = spot.at;
     {
         x11::TrapScope scope(connection_->trap, d);
