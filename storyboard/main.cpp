@@ -5,7 +5,6 @@
 // picture too when -o names one). --dpi runs it on a desktop of that
 // density (48 to 480, as a desktop's own is taken).
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,21 +16,11 @@
 #include "platform/picture/PngWriter.h"
 #include "storyboard/Sheet.h"
 #include "storyboard/Storyboard.h"
+#include "tools/DpiArgument.h"
 
 namespace {
 
 constexpr std::string_view kUsage = "usage: vanishio-storyboard [--duh] [--dpi N] [--timeline] [-o FILE.png]\n";
-
-// The densities a desktop's Xft.dpi is taken within.
-
-std::optional<int> ParseDpi(std::string_view text) {
-    int dpi = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), dpi);
-    if (error != std::errc{} || end != text.data() + text.size() || dpi < vanishio::kLeastDpi ||
-        dpi > vanishio::kMostDpi)
-        return std::nullopt;
-    return dpi;
-}
 
 // docs/ when run from the project's root, else the current folder.
 std::string DefaultOutput(const vanishio::storyboard::Options& options) {
@@ -55,7 +44,7 @@ int main(int argc, char** argv) {
         if (arg == "--duh") {
             options.duh = true;
         } else if (arg == "--dpi" && i + 1 < argc) {
-            const std::optional<int> dpi = ParseDpi(argv[++i]);
+            const std::optional<int> dpi = vanishio::ParseDpi(argv[++i]);
             if (!dpi) {
                 std::cerr << "vanishio-storyboard: --dpi takes a whole number from " << vanishio::kLeastDpi << " to "
                           << vanishio::kMostDpi << '\n';
