@@ -4,6 +4,7 @@
 
 // The screen tables come before Xlib, whose macros (None, Button1, ...)
 // would otherwise rewrite their names.
+#include "platform/x11/DesktopResources.h"
 #include "screens/ScreenTable.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DisplayConnection.h"
@@ -46,6 +47,10 @@ public:
         root_ = DefaultRootWindow(display_.get());
         XSelectInput(display_.get(), root_, SubstructureNotifyMask);
         managed_ = look_->WindowManagerRunning();
+        // The program's windows are this density's size (Xft.dpi, as the
+        // bench sets it).
+        if (const char* resources = XResourceManagerString(display_.get()))
+            dpi_ = vanishio::x11::ParseDesktopResources(resources).dpi.value_or(dpi_);
         XSync(display_.get(), False);
     }
 
@@ -72,7 +77,7 @@ public:
     std::string ScreenOf(Window client) {
         const std::string title = look_->Text(client, "WM_NAME");
         const vanishio::testing::Geometry g = look_->ClientGeometry(client);
-        if (const vanishio::ScreenDef* s = vanishio::screens::ScreenOfWindow(title, {g.width, g.height}))
+        if (const vanishio::ScreenDef* s = vanishio::screens::ScreenOfWindow(title, {g.width, g.height}, dpi_))
             return std::string(s->name);
         return title.empty() ? "?" : title;
     }
@@ -132,6 +137,7 @@ private:
     bool anyPid_ = std::getenv("VANISHIO_PROBE_ANY_PID") != nullptr;  // the program runs under a wrapper
     Window root_ = 0;
     bool managed_ = false;
+    int dpi_ = vanishio::kStandardDpi;
     std::set<Window> created_;
     std::map<Window, Window> clientOf_;  // frame -> client
 };
