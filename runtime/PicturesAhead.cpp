@@ -1,8 +1,27 @@
 #include "runtime/PicturesAhead.h"
 
+#include <sched.h>
+
 #include <system_error>
 
 namespace vanishio {
+
+namespace {
+
+// A new thread starts on the CPU of the thread that made it and is moved
+// only when the scheduler next balances, later than this decode lasts; the
+// decode would then take turns with the caller (at the start, the display's
+// opening) instead of running beside it. So it leaves that CPU to the
+// caller, where there is another to go to.
+void KeepOff(int callersCpu) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (callersCpu < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    CPU_CLR(callersCpu, &allowed);
+    if (CPU_COUNT(&allowed) > 0) sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+}  // namespace
 
 PicturesDecodedAhead::PicturesDecodedAhead(const ScreenDef& screen, Decoder decode) {
     std::vector<const PictureAsset*> uses;
@@ -10,13 +29,15 @@ PicturesDecodedAhead::PicturesDecodedAhead(const ScreenDef& screen, Decoder deco
     for (const ControlDef& c : screen.controls)
         if (c.kind == ControlKind::Image && c.Picture) uses.push_back(c.Picture);
     if (uses.empty()) return;
+    auto decodeAll = [callersCpu = sched_getcpu(), uses = std::move(uses), decode = std::move(decode)] {
+        KeepOff(callersCpu);
+        std::vector<Decoded> decoded;
+        decoded.reserve(uses.size());
+        for (const PictureAsset* asset : uses) decoded.push_back({asset, decode(*asset)});
+        return decoded;
+    };
     try {
-        pending_ = std::async(std::launch::async, [uses = std::move(uses), decode = std::move(decode)] {
-            std::vector<Decoded> decoded;
-            decoded.reserve(uses.size());
-            for (const PictureAsset* asset : uses) decoded.push_back({asset, decode(*asset)});
-            return decoded;
-        });
+        pending_ = std::async(std::launch::async, std::move(decodeAll));
     } catch (const std::system_error&) {
         // No thread: Load decodes them all.
     }

@@ -1,8 +1,10 @@
 // The start screen's pictures decoded ahead: Load shows the pictures that
-// were decoded ahead, each use decoded once and never again at Load, and a
-// picture that failed ahead fails Load as a damaged one does.
+// were decoded ahead, each use decoded once and never again at Load, a
+// picture that failed ahead fails Load as a damaged one does, and the
+// decode leaves its maker's CPU to it.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <map>
 #include <string>
@@ -61,6 +63,23 @@ TEST(PicturesAhead, APictureThatFailedAheadFailsLoadAsADamagedOne) {
     EXPECT_FALSE(trick.Manager().IsLoaded(kStartScreen.name));
     EXPECT_EQ(trick.Manager().FailureMessage(),
               "The screen frmFlash could not be loaded: its picture splashPicture is damaged (not a JPEG file).");
+}
+
+TEST(PicturesAhead, TheDecodeRunsOffTheCpuOfTheThreadThatStartedIt) {
+    cpu_set_t process;
+    ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
+    if (CPU_COUNT(&process) < 2) GTEST_SKIP() << "one CPU: the decode shares it";
+    cpu_set_t decoder;
+    CPU_ZERO(&decoder);
+    PicturesDecodedAhead ahead(kStartScreen, [&decoder](const PictureAsset& asset) {
+        sched_getaffinity(0, sizeof decoder, &decoder);
+        return DecodePicture(asset);
+    });
+    ASSERT_TRUE(ahead.Take(splashPicture).has_value());
+    cpu_set_t both;
+    CPU_AND(&both, &decoder, &process);
+    EXPECT_EQ(CPU_COUNT(&decoder), CPU_COUNT(&process) - 1);
+    EXPECT_TRUE(CPU_EQUAL(&both, &decoder));
 }
 
 }  // namespace
