@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/ProgramName.h"
 #include "platform/sound/CanberraSound.h"
 #include "platform/x11/X11Desktop.h"
 #include "screens/Trick.h"
@@ -24,7 +25,7 @@ int main() {
         vanishio::screens::Trick trick(desktop, sound, std::move(startPictures));
         return trick.Run();
     } catch (const vanishio::PlatformError& e) {
-        std::fprintf(stderr, "vanishio: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", vanishio::kCommandName, e.what());
         return 1;
     }
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/ProgramName.h"
 #include "runtime/Drawing.h"
 #include "runtime/MessageScreen.h"
 #include "runtime/ScreenInstance.h"
@@ -162,14 +163,14 @@ void ScreenManager::Fail(const std::string& message) {
 // through the same Deliver as any screen's; only its OK and its close box
 // end it, and nothing of it reaches the program's handlers.
 void ScreenManager::RunMessageBox(const std::string& text) {
-    const MessageScreen screen("Vanishio", text, *renderer_, desktop_.Dpi());
+    const MessageScreen screen(kShownName, text, *renderer_, desktop_.Dpi());
     std::unique_ptr<ScreenInstance> box;
     try {
         box = ScreenInstance::Load(screen.Screen(), desktop_, *renderer_);
         desktop_.ShowWindow(box->window);
     } catch (const std::runtime_error&) {  // LoadFailure or PlatformError
         // No window to show it in: say it where it can still be read.
-        std::fprintf(stderr, "vanishio: %s\n", text.c_str());
+        std::fprintf(stderr, "%s: %s\n", kCommandName, text.c_str());
         if (box) desktop_.DestroyWindow(box->window);
         return;
     }

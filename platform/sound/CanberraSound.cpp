@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProgramName.h"
 #include "platform/sound/WindowsPath.h"
 
 namespace vanishio {
@@ -129,7 +130,7 @@ public:
         ca_context* raw = nullptr;
         if (canberra->create(&raw) != CA_SUCCESS || !raw) return nullptr;
         ContextPtr context(raw, {canberra->destroy});
-        canberra->changeProps(context.get(), CA_PROP_APPLICATION_NAME, "Vanishio", CA_PROP_APPLICATION_ID, "vanishio",
+        canberra->changeProps(context.get(), CA_PROP_APPLICATION_NAME, kShownName, CA_PROP_APPLICATION_ID, kCommandName,
                               nullptr);
         canberra->open(context.get());
         KeepDriverModulesLoaded();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Desktop.h"
+#include "platform/ProgramName.h"
 #include "platform/x11/ResourceDatabase.h"
 
 namespace vanishio::x11 {
@@ -44,7 +45,7 @@ DesktopResources ParseDesktopResources(std::string_view resourceManager) {
     if (auto dpi = db.Lookup("Xft.dpi", "Xft.Dpi")) result.dpi = ParseDpi(*dpi);
     for (int i = 0; i < kSystemColourCount; ++i) {
         const std::string index = std::to_string(i);
-        if (auto value = db.Lookup("Vanishio.systemColour" + index, "Vanishio.SystemColour" + index))
+        if (auto value = db.Lookup(kShownName + (".systemColour" + index), kShownName + (".SystemColour" + index)))
             if (auto rgb = ParseColour(*value)) result.colours.rgb[i] = *rgb;
     }
     return result;

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "platform/ProgramName.h"
+
 namespace vanishio::x11 {
 
 namespace {
@@ -28,7 +30,10 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
 }
 
 int OnConnectionLost(Display*) {
-    static constexpr char kMessage[] = "vanishio: lost the connection to the X display\n";
+    // write() alone: the display is gone, so nothing that may touch it or
+    // allocate is called on the way out.
+    static constexpr char kMessage[] = ": lost the connection to the X display\n";
+    [[maybe_unused]] const auto named = ::write(STDERR_FILENO, kCommandName, sizeof kCommandName - 1);
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     std::_Exit(1);
 }

@@ -45,6 +45,7 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include "platform/ProgramName.h"
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Properties.h"
 #include "platform/x11/VisualChoice.h"
@@ -314,7 +315,7 @@ void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& spec) {
     const Connection::Atoms& a = *connection_->atoms;
     x11::SetText(d, xid, XA_WM_NAME, XA_STRING, spec.title);
     x11::SetText(d, xid, a._NET_WM_NAME, a.UTF8_STRING, spec.title);
-    x11::SetText(d, xid, XA_WM_CLASS, XA_STRING, std::string("vanishio\0Vanishio\0", 18));
+    x11::SetText(d, xid, XA_WM_CLASS, XA_STRING, std::string(kCommandName) + '\0' + kShownName + '\0');
 
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint | WindowGroupHint;
