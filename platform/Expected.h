@@ -6,7 +6,7 @@
 //   caller decides what the error means; nothing is printed where it arises.
 // - An exception only for what ends a screen or the program: PlatformError
 //   (Desktop.h) where the desktop, the fonts or the display cannot be had,
-//   LoadFailure (ScreenManager.h) where a screen cannot be loaded or shown,
+//   LoadFailure (runtime/LoadFailure.h) where a screen cannot be loaded or shown,
 //   which the screen manager reports in a message box. The screen manager's
 //   own EndProgram unwinds the handler that called it the same way.
 // - Nothing below main ends the process: main reports a PlatformError in one

@@ -1,7 +1,7 @@
 #include "runtime/ScreenInstance.h"
 
+#include "runtime/LoadFailure.h"
 #include "runtime/PictureScaling.h"
-#include "runtime/ScreenManager.h"
 
 namespace vanishio {
 
