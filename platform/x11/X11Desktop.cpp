@@ -268,8 +268,8 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 
     WindowState state;
     // A frameless window goes to the same place with or without a window
-    // manager, so the splash is mapped before the desktop is asked whether
-    // one runs; the question, three round trips, then waits on the map.
+    // manager, so the splash does not wait for the question whether one
+    // runs (three round trips): ShowWindow asks it once the map is sent.
     const bool framed = spec.frame != Frame::Undecorated && HasWindowManager();
     const x11::Placement::Spot spot = placement_.Place(spec, framed);
     const x11::Point at = spot.at;
