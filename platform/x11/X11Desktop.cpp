@@ -37,7 +37,8 @@
 //   else 96. A change of either is reported as SchemeChanged; the runtime
 //   takes the density of a screen when it loads it.
 // - Start-up: before the first window only what it needs is asked of the
-//   server (its visual, its monitor, the density); the keyboard's set-up
+//   server (its visual, its monitor, the density); whether a window manager
+//   runs is asked once the frameless splash is mapped, the keyboard's set-up
 //   waits for the first wait for input, which the runtime begins once that
 //   window is on the display (FinishSetUp), and a window's
 //   first showing takes its server time from the properties it was made
