@@ -56,9 +56,9 @@ public:
     TracingDesktop(X11Desktop& real, Trace& trace) : ForwardingDesktop(real), real_(real), trace_(trace) {}
     void Watch(const ScreenManager& manager) { manager_ = &manager; }
 
-    WindowId CreateWindow(const WindowSpec& spec) override {
+    WindowId CreateWindow(const WindowSpec& request) override {
         trace_.Add("create " + std::to_string(Nanos(Now())));
-        const WindowId window = real_.CreateWindow(spec);
+        const WindowId window = real_.CreateWindow(request);
         trace_.Add("created " + std::to_string(real_.NativeWindow(window)) + " " + std::to_string(Nanos(Now())));
         return window;
     }

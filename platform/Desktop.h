@@ -112,7 +112,7 @@ public:
 
     // Creates the window, placed but not yet visible. Throws PlatformError,
     // also for a size that does not fit (WindowSizeFits).
-    virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+    virtual WindowId CreateWindow(const WindowSpec& request) = 0;
     // Makes the window visible, raises it above all others and activates it.
     virtual void ShowWindow(WindowId window) = 0;
     // Shows `image` (client-sized) as the window's content until the next call.

@@ -88,24 +88,24 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
     const int dpi = desktop.Dpi();
     std::unique_ptr<ScreenInstance> instance = LayOut(def, dpi, renderer, ahead);
 
-    WindowSpec spec;
-    spec.title = std::string(def.Caption);
+    WindowSpec request;
+    request.title = std::string(def.Caption);
     // The window holds the border the screen draws itself.
-    spec.width = instance->width + 2 * def.DrawnBorder(dpi);
-    spec.height = instance->height + 2 * def.DrawnBorder(dpi);
-    spec.frame = FrameOf(def);
-    spec.closeBox = spec.frame == Frame::TitleBar && def.ControlBox;
-    spec.minimiseBox = spec.closeBox && def.MinButton;
-    spec.maximiseBox = spec.closeBox && def.MaxButton;
-    spec.centred = def.StartUpPosition == StartUp::CenterScreen;
-    spec.icons = std::move(instance->icons);
+    request.width = instance->width + 2 * def.DrawnBorder(dpi);
+    request.height = instance->height + 2 * def.DrawnBorder(dpi);
+    request.frame = FrameOf(def);
+    request.closeBox = request.frame == Frame::TitleBar && def.ControlBox;
+    request.minimiseBox = request.closeBox && def.MinButton;
+    request.maximiseBox = request.closeBox && def.MaxButton;
+    request.centred = def.StartUpPosition == StartUp::CenterScreen;
+    request.icons = std::move(instance->icons);
 
     const SystemColours colours = desktop.Colours();
     instance->image =
         renderer.Render({def, instance->width, instance->height, instance->controls, colours, dpi, instance->look});
 
     try {
-        instance->window = desktop.CreateWindow(spec);
+        instance->window = desktop.CreateWindow(request);
         desktop.Present(instance->window, instance->image);
     } catch (const PlatformError& e) {
         if (instance->window) desktop.DestroyWindow(instance->window);

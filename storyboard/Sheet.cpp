@@ -111,25 +111,25 @@ void CloseBox(cairo_t* cr, double x, double y, const SystemColours& c) {
 
 // The window at (x, y), outer corner: its frame, then the image it showed.
 void FramedWindow(cairo_t* cr, const Shot& shot, double x, double y, const SystemColours& c) {
-    const WindowSpec& spec = shot.window;
-    const FrameExtents f = StandardFrame(spec.frame);
-    const double outerWidth = spec.width + f.left + f.right, outerHeight = spec.height + f.top + f.bottom;
-    switch (spec.frame) {
+    const WindowSpec& window = shot.window;
+    const FrameExtents f = StandardFrame(window.frame);
+    const double outerWidth = window.width + f.left + f.right, outerHeight = window.height + f.top + f.bottom;
+    switch (window.frame) {
     case Frame::TitleBar: {
         RaisedEdge(cr, x, y, outerWidth, outerHeight, c);
-        const double barX = x + f.left, barY = y + 3, barWidth = spec.width, barHeight = f.top - 3;
+        const double barX = x + f.left, barY = y + 3, barWidth = window.width, barHeight = f.top - 3;
         FillRect(cr, barX, barY, barWidth, barHeight, c.rgb[kActiveCaption]);
         double textX = barX + 3;
-        if (spec.closeBox && !spec.icons.empty()) {
-            TitleIcon(cr, spec.icons, barX + 2, barY + (barHeight - 16) / 2);
+        if (window.closeBox && !window.icons.empty()) {
+            TitleIcon(cr, window.icons, barX + 2, barY + (barHeight - 16) / 2);
             textX += 18;
         }
         cairo_save(cr);
-        cairo_rectangle(cr, barX, barY, barWidth - (spec.closeBox ? 20 : 0), barHeight);
+        cairo_rectangle(cr, barX, barY, barWidth - (window.closeBox ? 20 : 0), barHeight);
         cairo_clip(cr);
-        Text(cr, textX, barY + barHeight - 5, spec.title, c.rgb[kCaptionText], 11, true);
+        Text(cr, textX, barY + barHeight - 5, window.title, c.rgb[kCaptionText], 11, true);
         cairo_restore(cr);
-        if (spec.closeBox) CloseBox(cr, barX + barWidth - 18, barY + (barHeight - 14) / 2, c);
+        if (window.closeBox) CloseBox(cr, barX + barWidth - 18, barY + (barHeight - 14) / 2, c);
         break;
     }
     case Frame::Undecorated: break;

@@ -74,7 +74,7 @@ public:
             const OffscreenDesktop::Window* window = desktop_.Find(s.window);
             if (!window) continue;
             run.shots.push_back(
-                {Since(OffscreenDesktop::kStart, s.time), std::string(s.def->name), window->spec, window->image});
+                {Since(OffscreenDesktop::kStart, s.time), std::string(s.def->name), window->request, window->image});
             if (s.def == &screens::frmWelcome) Press(s, "cmdNext", kReadDirections);
             if (s.def == &screens::frmBegin) Press(s, "cmdShuffle", kReadInstructions);
             if (s.def == &screens::frmA20) Press(s, "Command1", kPressOk);

@@ -15,21 +15,21 @@ FrameExtents StandardFrame(Frame frame) {
 OffscreenDesktop::OffscreenDesktop(int screenWidth, int screenHeight)
     : screenWidth_(screenWidth), screenHeight_(screenHeight) {}
 
-WindowId OffscreenDesktop::CreateWindow(const WindowSpec& spec) {
+WindowId OffscreenDesktop::CreateWindow(const WindowSpec& request) {
     if (createsBeforeFailure_ == 0) throw PlatformError("the window system refused to create the window");
-    if (!WindowSizeFits(spec.width, spec.height))
-        throw PlatformError("a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+    if (!WindowSizeFits(request.width, request.height))
+        throw PlatformError("a window of " + std::to_string(request.width) + " x " + std::to_string(request.height) +
                             " pixels cannot be created");
     if (createsBeforeFailure_ > 0) --createsBeforeFailure_;
     const WindowId id = nextId_++;
     Window w;
-    w.spec = spec;
-    const FrameExtents f = StandardFrame(spec.frame);
-    const int outerWidth = spec.width + f.left + f.right, outerHeight = spec.height + f.top + f.bottom;
+    w.request = request;
+    const FrameExtents f = StandardFrame(request.frame);
+    const int outerWidth = request.width + f.left + f.right, outerHeight = request.height + f.top + f.bottom;
     w.x = (screenWidth_ - outerWidth) / 2;
     w.y = (screenHeight_ - outerHeight) / 2;
     windows_.emplace(id, std::move(w));
-    log_.push_back({now_, Op::Create, id, spec.title, spec.width, spec.height});
+    log_.push_back({now_, Op::Create, id, request.title, request.width, request.height});
     return id;
 }
 
@@ -42,20 +42,20 @@ void OffscreenDesktop::ShowWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     it->second.visible = true;
-    log_.push_back({now_, Op::Show, window, it->second.spec.title});
+    log_.push_back({now_, Op::Show, window, it->second.request.title});
 }
 
 void OffscreenDesktop::Present(WindowId window, const Bitmap& image) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     it->second.image = image;
-    log_.push_back({now_, Op::Present, window, it->second.spec.title});
+    log_.push_back({now_, Op::Present, window, it->second.request.title});
 }
 
 void OffscreenDesktop::DestroyWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
-    log_.push_back({now_, Op::Destroy, window, it->second.spec.title});
+    log_.push_back({now_, Op::Destroy, window, it->second.request.title});
     windows_.erase(it);
     // Input for a window that is gone never arrives.
     std::erase_if(input_, [&](const InputEvent& e) { return e.window == window; });

@@ -24,7 +24,7 @@ FrameExtents StandardFrame(Frame frame);
 class OffscreenDesktop final : public Desktop {
 public:
     struct Window {
-        WindowSpec spec;
+        WindowSpec request;
         int x = 0, y = 0;  // outer top-left corner, frame included
         bool visible = false;
         Bitmap image;
@@ -45,7 +45,7 @@ public:
     TimePoint Now() const override { return now_; }
     int Dpi() const override { return dpi_; }
     SystemColours Colours() const override { return colours_; }
-    WindowId CreateWindow(const WindowSpec& spec) override;
+    WindowId CreateWindow(const WindowSpec& request) override;
     void ShowWindow(WindowId window) override;
     void Present(WindowId window, const Bitmap& image) override;
     void DestroyWindow(WindowId window) override;

@@ -9,21 +9,21 @@ namespace vanishio::x11 {
 // be allowed the function. A screen without a close box may then not close
 // by the keyboard either, under some window managers; it moves on by its
 // timer or its button.
-MotifHints MotifHintsFor(const WindowSpec& spec) {
+MotifHints MotifHintsFor(const WindowSpec& request) {
     MotifHints hints;
-    switch (spec.frame) {
+    switch (request.frame) {
     case Frame::Undecorated: break;
     case Frame::TitleBar:
         hints.decorations = MotifHints::kDecorBorder | MotifHints::kDecorTitle;
         hints.functions |= MotifHints::kFuncMove;
-        if (spec.closeBox) {
+        if (request.closeBox) {
             hints.decorations |= MotifHints::kDecorMenu;
             hints.functions |= MotifHints::kFuncClose;
-            if (spec.minimiseBox) {
+            if (request.minimiseBox) {
                 hints.decorations |= MotifHints::kDecorMinimise;
                 hints.functions |= MotifHints::kFuncMinimise;
             }
-            if (spec.maximiseBox) {
+            if (request.maximiseBox) {
                 hints.decorations |= MotifHints::kDecorMaximise;
                 hints.functions |= MotifHints::kFuncMaximise;
             }

@@ -31,7 +31,7 @@ struct MotifHints {
     bool operator==(const MotifHints&) const = default;
 };
 
-MotifHints MotifHintsFor(const WindowSpec& spec);
+MotifHints MotifHintsFor(const WindowSpec& request);
 
 // _NET_WM_ICON: for each image its width, height and then its pixels as
 // straight (not premultiplied) ARGB, one per element.

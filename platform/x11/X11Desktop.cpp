@@ -260,9 +260,9 @@ void X11Desktop::FinishSetUp() {
 
 // ---- Windows ----------------------------------------------------------------
 
-WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
-    if (!WindowSizeFits(spec.width, spec.height))
-        throw PlatformError("a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+WindowId X11Desktop::CreateWindow(const WindowSpec& request) {
+    if (!WindowSizeFits(request.width, request.height))
+        throw PlatformError("a window of " + std::to_string(request.width) + " x " + std::to_string(request.height) +
                             " pixels cannot be created");
     Display* d = connection_->display();
     const Connection::Atoms& a = *connection_->atoms;
@@ -271,8 +271,8 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     // A frameless window goes to the same place with or without a window
     // manager, so the splash does not wait for the question whether one
     // runs (three round trips): ShowWindow asks it once the map is sent.
-    const bool framed = spec.frame != Frame::Undecorated && HasWindowManager();
-    const x11::Placement::Spot spot = placement_.Place(spec, framed);
+    const bool framed = request.frame != Frame::Undecorated && HasWindowManager();
+    const x11::Placement::Spot spot = placement_.Place(request, framed);
     const x11::Point at = spot.at;
     {
         x11::TrapScope scope(connection_->trap, d);
@@ -281,11 +281,11 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
         attrs.border_pixel = 0;
         attrs.colormap = connection_->colormap;
         attrs.event_mask = kWindowEvents;
-        state.xid = XCreateWindow(d, connection_->root, at.x, at.y, static_cast<unsigned>(spec.width),
-                                  static_cast<unsigned>(spec.height), 0, connection_->depth, InputOutput,
+        state.xid = XCreateWindow(d, connection_->root, at.x, at.y, static_cast<unsigned>(request.width),
+                                  static_cast<unsigned>(request.height), 0, connection_->depth, InputOutput,
                                   connection_->visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attrs);
 
-        SetWindowProperties(state.xid, spec);
+        SetWindowProperties(state.xid, request);
 
         if (const Expected<void> created = scope.Sync(); !created) {
             XDestroyWindow(d, state.xid);
@@ -301,9 +301,9 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
     if (state.firstPicture == x11::FirstPictureSignal::FrameDrawn)
         state.frameCounters = compositing_.MarkFirstFrame(state.xid, a._NET_WM_SYNC_REQUEST_COUNTER);
 
-    SetSizeHints(state.xid, at, spec);
+    SetSizeHints(state.xid, at, request);
     XFlush(d);
-    placement_.Follow(state.xid, spec, spot);
+    placement_.Follow(state.xid, request, spot);
 
     const WindowId id = nextId_++;
     windows_.emplace(id, std::move(state));
@@ -311,11 +311,11 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& spec) {
 }
 
 // What a window manager reads to name, frame, group and ping the window.
-void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& spec) {
+void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& request) {
     Display* d = connection_->display();
     const Connection::Atoms& a = *connection_->atoms;
-    x11::SetText(d, xid, XA_WM_NAME, XA_STRING, spec.title);
-    x11::SetText(d, xid, a._NET_WM_NAME, a.UTF8_STRING, spec.title);
+    x11::SetText(d, xid, XA_WM_NAME, XA_STRING, request.title);
+    x11::SetText(d, xid, a._NET_WM_NAME, a.UTF8_STRING, request.title);
     x11::SetText(d, xid, XA_WM_CLASS, XA_STRING, std::string(kCommandName) + '\0' + kShownName + '\0');
 
     XWMHints wmHints{};
@@ -331,20 +331,20 @@ void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& spec) {
     x11::SetCardinals(d, xid, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
     x11::SetCardinals(d, xid, a._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(::getpid())});
 
-    x11::SetMotifHints(d, xid, a._MOTIF_WM_HINTS, x11::MotifHintsFor(spec));
-    if (!spec.icons.empty()) x11::SetCardinals(d, xid, a._NET_WM_ICON, XA_CARDINAL, x11::NetWmIcon(spec.icons));
+    x11::SetMotifHints(d, xid, a._MOTIF_WM_HINTS, x11::MotifHintsFor(request));
+    if (!request.icons.empty()) x11::SetCardinals(d, xid, a._NET_WM_ICON, XA_CARDINAL, x11::NetWmIcon(request.icons));
 }
 
 // A fixed size, and the place the program chose rather than the window
 // manager's own.
-void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec) {
+void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& request) {
     Display* d = connection_->display();
     XSizeHints sizeHints{};
     sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
     sizeHints.x = at.x;
     sizeHints.y = at.y;
-    sizeHints.width = sizeHints.min_width = sizeHints.max_width = spec.width;
-    sizeHints.height = sizeHints.min_height = sizeHints.max_height = spec.height;
+    sizeHints.width = sizeHints.min_width = sizeHints.max_width = request.width;
+    sizeHints.height = sizeHints.min_height = sizeHints.max_height = request.height;
     sizeHints.win_gravity = NorthWestGravity;
     XSetWMNormalHints(d, xid, &sizeHints);
 }

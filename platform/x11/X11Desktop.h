@@ -44,7 +44,7 @@ public:
     int Dpi() const override;
     SystemColours Colours() const override { return resources_.colours; }
 
-    WindowId CreateWindow(const WindowSpec& spec) override;
+    WindowId CreateWindow(const WindowSpec& request) override;
     void ShowWindow(WindowId window) override;
     void Present(WindowId window, const Bitmap& image) override;
     void DestroyWindow(WindowId window) override;
@@ -97,8 +97,8 @@ private:
     void WindowManagerChanged();
     std::optional<InputEvent> SettingsManagerChanged();
     std::pair<WindowId, WindowState*> FindByXid(Xid xid);
-    void SetWindowProperties(Xid xid, const WindowSpec& spec);
-    void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& spec);
+    void SetWindowProperties(Xid xid, const WindowSpec& request);
+    void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& request);
     void DestroyRetiring();
     void CheckOnDisplay(WindowState& window);
     void Presented(WindowState& window);

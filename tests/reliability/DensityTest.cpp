@@ -122,8 +122,8 @@ TEST(Density, WindowsFollowTheDensityAndEveryPictureFillsItsBoxInsideTheBorder) 
             manager.Show(*screen);
             const auto* window = desktop.Find(*manager.WindowOf(screen->name));
             ASSERT_TRUE(window);
-            EXPECT_EQ(window->spec.width, WindowPixels(*screen, dpi).width);
-            EXPECT_EQ(window->spec.height, WindowPixels(*screen, dpi).height);
+            EXPECT_EQ(window->request.width, WindowPixels(*screen, dpi).width);
+            EXPECT_EQ(window->request.height, WindowPixels(*screen, dpi).height);
             const Bitmap& shown = *manager.RenderedImage(screen->name);
 
             for (std::size_t i = 0; i < screen->controls.size(); ++i) {

@@ -30,7 +30,7 @@ public:
 
     void ShowWindow(WindowId window) override {
         real.ShowWindow(window);
-        if (real.Find(window)->spec.title == kTitle) onBox_(real, window);
+        if (real.Find(window)->request.title == kTitle) onBox_(real, window);
     }
 
 private:
@@ -54,7 +54,7 @@ TEST(MessageScreen, IsATitledCentredWindowWithTheTextWrappedAboveOk) {
     ScriptedDesktop d([&](OffscreenDesktop& real, WindowId w) {
         box = w;
         shown = real.Find(w)->image;
-        spec = real.Find(w)->spec;
+        spec = real.Find(w)->request;
     });
     ScreenManager m(d, {}, nullptr);
     m.Start(kLong);  // no such screen: the message names it
@@ -140,7 +140,7 @@ TEST_P(MessageScreenDismissal, OnlyOkAndTheCloseBoxDismissIt) {
     WindowId box = 0;
     ScriptedDesktop d([&](OffscreenDesktop& real, WindowId w) {
         box = w;
-        for (InputEvent e : GetParam().input(w, real.Find(w)->spec)) {
+        for (InputEvent e : GetParam().input(w, real.Find(w)->request)) {
             e.time = real.Now() + 100ms;
             real.Post(e);
         }

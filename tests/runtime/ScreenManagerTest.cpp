@@ -308,23 +308,23 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
     const auto& b = *d.Find(m.WindowOf("B").value());
     const auto& c = *d.Find(m.WindowOf("C").value());
     const auto& a = *d.Find(m.WindowOf("A").value());
-    EXPECT_EQ(b.spec.frame, Frame::TitleBar);
-    EXPECT_TRUE(b.spec.closeBox && b.spec.minimiseBox && b.spec.maximiseBox);
+    EXPECT_EQ(b.request.frame, Frame::TitleBar);
+    EXPECT_TRUE(b.request.closeBox && b.request.minimiseBox && b.request.maximiseBox);
     // No caption, no control box: a 1-pixel border it draws itself, in the
     // window frame colour, around its 100 x 100 client area.
-    EXPECT_EQ(c.spec.frame, Frame::Undecorated);
-    EXPECT_EQ(c.spec.width, 102);
-    EXPECT_EQ(c.spec.height, 102);
+    EXPECT_EQ(c.request.frame, Frame::Undecorated);
+    EXPECT_EQ(c.request.width, 102);
+    EXPECT_EQ(c.request.height, 102);
     const Bitmap& drawn = *m.RenderedImage("C");
     const std::uint32_t frame = OpaquePixel(SystemColours::Standard().rgb[kWindowFrame]);
     ASSERT_EQ(drawn.width, 102);
     for (const auto& [x, y] : {std::pair{0, 0}, {101, 0}, {0, 101}, {101, 101}, {50, 0}, {0, 50}, {101, 50}, {50, 101}})
         EXPECT_EQ(drawn.at(x, y), frame) << x << "," << y;
     EXPECT_EQ(drawn.at(1, 1), OpaquePixel(SystemColours::Standard().rgb[kButtonFace])) << "the client area inside";
-    EXPECT_EQ(a.spec.frame, Frame::Undecorated);
-    EXPECT_EQ(a.spec.width, 100);
-    EXPECT_EQ(a.spec.height, 100);
-    EXPECT_EQ(b.spec.title, "B");
+    EXPECT_EQ(a.request.frame, Frame::Undecorated);
+    EXPECT_EQ(a.request.width, 100);
+    EXPECT_EQ(a.request.height, 100);
+    EXPECT_EQ(b.request.title, "B");
     EXPECT_TRUE(a.visible && b.visible && c.visible);
 }
 

@@ -249,12 +249,12 @@ TEST_P(ShownScreen, CarriesEveryImageOfItsIconOnItsWindow) {
     const OffscreenDesktop::Window* shown = desktop.Find(*window);
     ASSERT_NE(shown, nullptr);
     if (!screen.Icon) {
-        EXPECT_TRUE(shown->spec.icons.empty());
+        EXPECT_TRUE(shown->request.icons.empty());
         return;
     }
     auto icon = DecodePicture(*screen.Icon);
     ASSERT_TRUE(icon);
-    EXPECT_EQ(shown->spec.icons, icon->images) << screen.Icon->name;
+    EXPECT_EQ(shown->request.icons, icon->images) << screen.Icon->name;
 }
 
 INSTANTIATE_TEST_SUITE_P(TheTen, ShownScreen, ::testing::ValuesIn(kScreenTable),

@@ -13,7 +13,7 @@ public:
     TimePoint Now() const override { return inner_.Now(); }
     int Dpi() const override { return inner_.Dpi(); }
     SystemColours Colours() const override { return inner_.Colours(); }
-    WindowId CreateWindow(const WindowSpec& spec) override { return inner_.CreateWindow(spec); }
+    WindowId CreateWindow(const WindowSpec& request) override { return inner_.CreateWindow(request); }
     void ShowWindow(WindowId window) override { inner_.ShowWindow(window); }
     void Present(WindowId window, const Bitmap& image) override { inner_.Present(window, image); }
     void DestroyWindow(WindowId window) override { inner_.DestroyWindow(window); }
