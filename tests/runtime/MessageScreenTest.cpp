@@ -50,11 +50,11 @@ const std::string kLong =
 TEST(MessageScreen, IsATitledCentredWindowWithTheTextWrappedAboveOk) {
     WindowId box = 0;
     Bitmap shown;
-    WindowSpec spec;
+    WindowSpec request;
     ScriptedDesktop d([&](OffscreenDesktop& real, WindowId w) {
         box = w;
         shown = real.Find(w)->image;
-        spec = real.Find(w)->request;
+        request = real.Find(w)->request;
     });
     ScreenManager m(d, {}, nullptr);
     m.Start(kLong);  // no such screen: the message names it
@@ -72,10 +72,10 @@ TEST(MessageScreen, IsATitledCentredWindowWithTheTextWrappedAboveOk) {
     EXPECT_GE(created->width, 300) << "as wide as its longest line";
     EXPECT_GE(created->height, 12 + 2 * 13 + 12 + 23 + 12) << "the text on more than one line";
     ASSERT_EQ(shown.width, created->width);
-    EXPECT_EQ(spec.frame, Frame::TitleBar);
-    EXPECT_TRUE(spec.closeBox);
-    EXPECT_FALSE(spec.minimiseBox || spec.maximiseBox);
-    EXPECT_TRUE(spec.centred);
+    EXPECT_EQ(request.frame, Frame::TitleBar);
+    EXPECT_TRUE(request.closeBox);
+    EXPECT_FALSE(request.minimiseBox || request.maximiseBox);
+    EXPECT_TRUE(request.centred);
 
     // Ink (anything but the button face) on OK, centred at the bottom, and
     // in the text above it; none in the margins.
