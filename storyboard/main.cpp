@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--dpi" && i + 1 < argc) {
             const std::optional<int> dpi = vanishio::ParseDpi(argv[++i]);
             if (!dpi) {
-                std::cerr << "vanishio-storyboard: --dpi takes a whole number from " << vanishio::kLeastDpi << " to "
-                          << vanishio::kMostDpi << '\n';
+                std::cerr << "vanishio-storyboard: " << vanishio::DpiArgumentRange() << '\n';
                 return 2;
             }
             options.dpi = *dpi;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/Desktop.h"
@@ -16,6 +17,11 @@ inline std::optional<int> ParseDpi(std::string_view text) {
     if (error != std::errc{} || end != text.data() + text.size() || dpi < kLeastDpi || dpi > kMostDpi)
         return std::nullopt;
     return dpi;
+}
+
+// What a tool says of a --dpi it cannot take.
+inline std::string DpiArgumentRange() {
+    return "--dpi takes a whole number from " + std::to_string(kLeastDpi) + " to " + std::to_string(kMostDpi);
 }
 
 }  // namespace vanishio

@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
         if (arg == "--dpi" && i + 1 < argc) {
             const std::optional<int> parsed = ParseDpi(argv[++i]);
             if (!parsed) {
-                std::cerr << "vanishio-screenshots: --dpi takes a whole number from " << kLeastDpi << " to " << kMostDpi
-                          << '\n';
+                std::cerr << "vanishio-screenshots: " << DpiArgumentRange() << '\n';
                 return 2;
             }
             dpi = *parsed;
