@@ -100,6 +100,14 @@ public:
         return at;
     }
 
+    Nanos ClickMiddle(Window client) {
+        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
+        return Click(client, g.width / 2, g.height / 2);
+    }
+
+    // The density the program lays its windows out at.
+    int Dpi() const { return dpi_; }
+
     // Asks the window to close, as a window manager does.
     void Close(Window client) { look_->DeleteWindow(client); }
 

@@ -98,6 +98,14 @@ std::pair<int, long> Reap(ChildProcess& child) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
 }
 
+// Gives up on the program: Die leaves by exit, which runs no destructor, so
+// the program would be left running on the display.
+[[noreturn]] void GiveUp(ChildProcess& child, const std::string& message) {
+    child.Signal(SIGKILL);
+    Reap(child);
+    Die(message);
+}
+
 // ---- startup --------------------------------------------------------------------
 
 // The programs take turns, run by run, so that whatever else the machine is
@@ -111,7 +119,7 @@ int Startup(int runs, const std::vector<std::vector<std::string>>& programs) {
             const auto child = Start(programs[p], {});
             const auto next = observer.Next(*child, Now() + 10'000'000'000);
             const auto* shown = std::get_if<Shown>(&next);
-            if (!shown) Die(programs[p][0] + " showed no window");
+            if (!shown) GiveUp(*child, programs[p][0] + " showed no window");
             times[p].Add(Ms(shown->at - StartedAt(*child)));
             if (i == 0)
                 std::printf("%s: first window %s, middle pixel 0x%06lx\n",
@@ -226,7 +234,7 @@ void DriveOnce(Watcher& observer, const Options& options, const std::vector<std:
     std::optional<std::pair<std::string, Nanos>> released;  // the screen clicked and when
     for (;;) {
         const auto next = observer.Next(child, Now() + 60'000'000'000);
-        if (std::holds_alternative<TimedOut>(next)) Die("nothing happened for a minute");
+        if (std::holds_alternative<TimedOut>(next)) GiveUp(child, "nothing happened for a minute");
         if (const auto* ended = std::get_if<Ended>(&next)) {
             if (released) {
                 figures.clicks.Add(Ms(ended->at - released->second));
@@ -257,7 +265,7 @@ void DriveOnce(Watcher& observer, const Options& options, const std::vector<std:
         }
         if (screen == "floor" && options.clickFloor) {
             SleepFor(0.1);
-            released = std::pair{screen, observer.Click(shown.client, 106, 150)};
+            released = std::pair{screen, observer.ClickMiddle(shown.client)};
         } else if (const vanishio::ControlDef* button = ButtonOf(screen)) {
             if (options.idle > 0) {
                 SleepFor(options.settle);
@@ -266,9 +274,13 @@ void DriveOnce(Watcher& observer, const Options& options, const std::vector<std:
                 figures.quiet = ReportIdle(screen, options.idle, before, SampleThreads(child.Pid())) && figures.quiet;
             }
             SleepFor(0.1);  // no one clicks the instant a window appears
-            const int x = vanishio::TwipsToPixels(button->Left + button->Width / 2);
-            const int y = vanishio::TwipsToPixels(button->Top + button->Height / 2);
-            released = std::pair{screen, observer.Click(shown.client, x, y)};
+            // Where the program puts the button at the display's density,
+            // inside any border the screen draws.
+            const int dpi = observer.Dpi();
+            const vanishio::Rect box = vanishio::BoxPixels(*button, dpi);
+            const int border = vanishio::screens::ScreenNamed(screen)->DrawnBorder(dpi);
+            released = std::pair{
+                screen, observer.Click(shown.client, border + box.x + box.width / 2, border + box.y + box.height / 2)};
         }
     }
     const auto [exitStatus, peak] = Reap(child);
