@@ -4,23 +4,55 @@
 // meanwhile): the sound system is opened only once the splash is up (or at the
 // first cue, whichever is first).
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "platform/ProgramName.h"
 #include "platform/sound/CanberraSound.h"
 #include "platform/x11/X11Desktop.h"
 #include "screens/Trick.h"
 
-// A failure of the display itself (none to open, waiting on it failing) or
-// of the fonts (none to show a text) ends the program here with one line; a
-// screen that cannot be loaded is the screen manager's to report, in a
-// message box.
-int main() {
+namespace {
+
+// Whether all of `text` reached standard output: a help written nowhere
+// (a full disk, a closed pipe) is no success.
+bool Print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", vanishio::kCommandName, std::strerror(errno));
+    return false;
+}
+
+}  // namespace
+
+// A wrong command line ends the program with status 2, before anything is
+// opened. A failure of the display itself (none to open, waiting on it
+// failing) or of the fonts (none to show a text) ends it with one line and
+// status 1; a screen that cannot be loaded is the screen manager's to report,
+// in a message box.
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const vanishio::Expected<vanishio::CommandLine> command = vanishio::ParseCommandLine(arguments);
+    if (!command) {
+        std::fprintf(stderr, "%s: %s\n%s", vanishio::kCommandName, command.error().message.c_str(),
+                     vanishio::Usage().c_str());
+        return 2;
+    }
+    switch (command->request) {
+    case vanishio::CommandLine::Request::ShowUsage: return Print(vanishio::Usage()) ? 0 : 1;
+    case vanishio::CommandLine::Request::ShowVersion: return Print(vanishio::VersionLine()) ? 0 : 1;
+    case vanishio::CommandLine::Request::RunTrick: break;
+    }
     try {
         // The splash is decoded while the display is opened, not after.
         vanishio::PicturesDecodedAhead startPictures = vanishio::screens::Trick::DecodeStartPicturesAhead();
-        vanishio::X11Desktop desktop;
+        vanishio::X11Desktop desktop(command->display ? command->display->c_str() : nullptr);
         vanishio::CanberraSound sound;
         vanishio::screens::Trick trick(desktop, sound, std::move(startPictures));
         return trick.Run();
