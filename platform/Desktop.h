@@ -25,6 +25,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/SystemColours.h"
+#include "platform/WindowDescription.h"
 
 namespace vanishio {
 
@@ -63,6 +64,8 @@ struct WindowSpec {
     bool maximiseBox = false;   // only where closeBox is true
     bool centred = true;        // whole window, frame included, centred on the screen
     std::vector<Bitmap> icons;  // every image of the window icon; empty: none
+    // What it says to assistive technology, where the desktop serves any.
+    WindowDescription description;
 };
 
 enum class InputKind {
@@ -74,7 +77,8 @@ enum class InputKind {
     CloseRequest,  // the window manager asks the window to close
     Activated,     // the window became the active one
     Deactivated,
-    SchemeChanged,  // the desktop's colours or density changed; every window is redrawn
+    SchemeChanged,    // the desktop's colours or density changed; every window is redrawn
+    AccessiblePress,  // an assistive tool pressed the window's button
 };
 
 enum class PointerButton { Left, Right, Middle, Other };

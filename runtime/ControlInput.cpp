@@ -51,6 +51,8 @@ ControlInput::Outcome ControlInput::Handle(const InputEvent& event, std::span<co
         if (!button || event.key != Key::Space || !spaceHeld_) return {};
         spaceHeld_ = false;
         return {.clicked = button->def, .redraw = Redraw::Afterwards};
+    // An assistive tool's press is the button's click, as Enter is.
+    case InputKind::AccessiblePress: return {.clicked = button ? button->def : nullptr};
     case InputKind::Activated: return {.redraw = Redraw::Now};
     case InputKind::Deactivated: spaceHeld_ = false; return {.redraw = Redraw::Now};
     case InputKind::CloseRequest:

@@ -4,7 +4,8 @@
 // mouse button (and looks up again while the pointer is off it) or under
 // Space, and clicks when it comes up over it; Enter clicks it at once; a
 // label clicks when a left or right button goes down and comes up on it.
-// Losing the keyboard lets go of Space without a click. It decides; the
+// An assistive tool's press clicks it at once, as Enter does. Losing the
+// keyboard lets go of Space without a click. It decides; the
 // screen manager raises the click and redraws.
 
 #include <span>

@@ -84,7 +84,7 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
 }
 
 std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer,
-                                                     PicturesDecodedAhead* ahead) {
+                                                     PicturesDecodedAhead* ahead, std::span<const PictureName> names) {
     const int dpi = desktop.Dpi();
     std::unique_ptr<ScreenInstance> instance = LayOut(def, dpi, renderer, ahead);
 
@@ -99,6 +99,8 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
     request.maximiseBox = request.closeBox && def.MaxButton;
     request.centred = def.StartUpPosition == StartUp::CenterScreen;
     request.icons = std::move(instance->icons);
+    request.description =
+        DescribeScreen(def, instance->controls, instance->width, instance->height, def.DrawnBorder(dpi), names);
 
     const SystemColours colours = desktop.Colours();
     instance->image =

@@ -14,6 +14,7 @@
 #include "runtime/Drawing.h"
 #include "runtime/Pictures.h"
 #include "runtime/PicturesAhead.h"
+#include "runtime/ScreenDescription.h"
 #include "runtime/ScreenModel.h"
 
 namespace vanishio {
@@ -30,9 +31,11 @@ struct ScreenInstance {
 
     // Lays it out (below), renders it as it will first be seen (shown,
     // active, its button focused), creates the window with that image and
-    // starts the timers. Throws LoadFailure.
+    // starts the timers; the window is described (ScreenDescription.h)
+    // with the pictures' `names`. Throws LoadFailure.
     static std::unique_ptr<ScreenInstance> Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer,
-                                                PicturesDecodedAhead* ahead = nullptr);
+                                                PicturesDecodedAhead* ahead = nullptr,
+                                                std::span<const PictureName> names = {});
     // What its window is made from, at `dpi`: the icon's images decoded, the
     // pictures decoded and brought to the size they are drawn at, the
     // controls placed (an AutoSize label fitted to its caption) and the

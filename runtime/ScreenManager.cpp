@@ -42,9 +42,9 @@ struct ScreenManager::DueTick {
 };
 
 ScreenManager::ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch,
-                             std::optional<PicturesDecodedAhead> ahead)
+                             std::optional<PicturesDecodedAhead> ahead, std::span<const PictureName> pictureNames)
     : desktop_(desktop), screens_(screens), dispatch_(std::move(dispatch)), renderer_(std::make_unique<Renderer>()),
-      ahead_(std::move(ahead)) {}
+      ahead_(std::move(ahead)), pictureNames_(pictureNames) {}
 
 // The program may end with screens still loaded (a test that stops midway);
 // their windows go with it.
@@ -107,7 +107,8 @@ void ScreenManager::Show(const ScreenDef& screen) {
     ScreenInstance* instance = LoadedInstance(screen.name);
     if (!instance) {
         if (std::ranges::find(screens_, &screen) == screens_.end()) throw NoScreenNamed(screen.name);
-        loaded_.push_back(ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr));
+        loaded_.push_back(
+            ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr, pictureNames_));
         DispatchEvent(screen.name, kTheScreen, ScreenEvent::Load);
         // The Load handler may have unloaded the screen again.
         instance = LoadedInstance(screen.name);

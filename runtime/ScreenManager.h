@@ -21,6 +21,7 @@
 #include "runtime/EventBinding.h"
 #include "runtime/LoadFailure.h"
 #include "runtime/PicturesAhead.h"
+#include "runtime/ScreenDescription.h"
 #include "runtime/ScreenModel.h"
 
 namespace vanishio {
@@ -33,9 +34,11 @@ public:
     using Dispatch = EventDispatch;
     enum class StepResult { Delivered, Idle, Ended };
 
-    // The screens' loads take what `ahead` has decoded.
+    // The screens' loads take what `ahead` has decoded; their windows name
+    // their pictures by `pictureNames`.
     ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch,
-                  std::optional<PicturesDecodedAhead> ahead = std::nullopt);
+                  std::optional<PicturesDecodedAhead> ahead = std::nullopt,
+                  std::span<const PictureName> pictureNames = {});
     ~ScreenManager();
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
@@ -92,6 +95,7 @@ private:
     Dispatch dispatch_;
     std::unique_ptr<Renderer> renderer_;
     std::optional<PicturesDecodedAhead> ahead_;
+    std::span<const PictureName> pictureNames_;
     std::vector<std::unique_ptr<ScreenInstance>> loaded_;  // in load order
     std::optional<InputEvent> heldInput_;                  // read while a tick was due before it
     bool ended_ = false;
