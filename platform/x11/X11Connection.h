@@ -12,10 +12,6 @@
 
 namespace vanishio {
 
-struct X11Desktop::ServerEvent {
-    XEvent x;
-};
-
 struct X11Desktop::Connection {
     struct DisplayCloser {
         void operator()(Display* display) const { XCloseDisplay(display); }

@@ -21,7 +21,10 @@
 //   no other wake-up.
 // - Errors: a window the server refuses is a PlatformError; a lost
 //   connection ends the program at once (ErrorTrap.h).
-// - Input: X11Events.cpp turns the server's events into the desktop's.
+// - Input: X11Events.h routes the server's events: input for a window
+//   becomes the desktop's, the rest goes to the owner it is for.
+// - Hand-over: a window destroyed goes to HandOver.h, which keeps it on the
+//   display until the window shown after it is seen there.
 // - Visual: the default visual when it is TrueColor, of any depth (16, 24,
 //   30); otherwise another TrueColor visual with a colormap of its own; a
 //   display with none is refused with one clear message. The renderer's
@@ -31,11 +34,9 @@
 //   _NET_STARTUP_ID, and its "remove" message is sent once that window is on
 //   the display (StartupNotification.h). Each window names the host
 //   (WM_CLIENT_MACHINE) beside its process (_NET_WM_PID).
-// - Resources: Xft.dpi and Vanishio.systemColour<N> (#RRGGBB), read from the
-//   root window's RESOURCE_MANAGER; see DesktopResources.h. Where Xft.dpi is
-//   not given, the density is the settings manager's Xft/DPI (XSettings.h),
-//   else 96. A change of either is reported as SchemeChanged; the runtime
-//   takes the density of a screen when it loads it.
+// - Density and colours: DesktopSettings.h, which the events about the
+//   resources and the settings manager go to. A change is reported as
+//   SchemeChanged; the runtime takes the density of a screen when it loads it.
 // - Start-up: before the first window only what it needs is asked of the
 //   server (its visual, its monitor, the density); whether a window manager
 //   runs is asked once the frameless splash is mapped, the keyboard's set-up
@@ -44,14 +45,13 @@
 //   first showing takes its server time from the properties it was made
 //   with, which the check of its creation has brought back already.
 
-#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Events.h"
 
 #include "platform/ProgramName.h"
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Properties.h"
 #include "platform/x11/VisualChoice.h"
 #include "platform/x11/WindowHints.h"
-#include "platform/x11/XSettings.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -88,8 +88,7 @@ timespec ToTimespec(TimePoint t) {
 // ---- Connection -------------------------------------------------------------
 
 X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
-    : connection_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()),
-      retiringBound_(retiringBound) {
+    : connection_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()) {
     connection_->ownedDisplay.reset(XOpenDisplay(displayName));
     if (!connection_->ownedDisplay) {
         const char* name = displayName ? displayName : std::getenv("DISPLAY");
@@ -123,16 +122,23 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
     timer_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
     if (timer_.get() < 0) throw PlatformError(std::string("cannot create a timer: ") + std::strerror(errno));
 
-    if (const char* resources = XResourceManagerString(d)) resources_ = x11::ParseDesktopResources(resources);
-    if (!resources_.dpi) ReloadXSettings();
     const Connection::Atoms& a = *x.atoms;
+    settings_ = x11::DesktopSettings(d, x.root, x.trap,
+                                     {.resourceManager = a.RESOURCE_MANAGER,
+                                      .xsettingsSelection = a._XSETTINGS_S,
+                                      .xsettingsSettings = a._XSETTINGS_SETTINGS},
+                                     XResourceManagerString(d));
     placement_ = x11::Placement(d, x.root, x.screen, x.trap,
                                 {.motifHints = a._MOTIF_WM_HINTS,
                                  .windowType = a._NET_WM_WINDOW_TYPE,
                                  .windowTypeNormal = a._NET_WM_WINDOW_TYPE_NORMAL,
                                  .requestFrameExtents = a._NET_REQUEST_FRAME_EXTENTS,
                                  .frameExtents = a._NET_FRAME_EXTENTS});
-    compositing_ = x11::Compositing(d, x.screen);
+    handOver_ = x11::HandOver(d, x.root, x.screen,
+                              {.supported = a._NET_SUPPORTED,
+                               .frameDrawn = a._NET_WM_FRAME_DRAWN,
+                               .syncRequestCounter = a._NET_WM_SYNC_REQUEST_COUNTER},
+                              retiringBound);
 }
 
 X11Desktop::~X11Desktop() {
@@ -140,7 +146,7 @@ X11Desktop::~X11Desktop() {
     Display* d = connection_->display();
     CompleteStartup();  // a launch that never showed a window is over too
     for (auto& [id, window] : windows_) XDestroyWindow(d, window.xid);
-    DestroyRetiring();
+    handOver_.DestroyRetiring();
     placement_.DestroyProbes();
     if (connection_->leader) XDestroyWindow(d, connection_->leader);
     if (connection_->ownColormap) XFreeColormap(d, connection_->colormap);
@@ -153,10 +159,10 @@ unsigned long X11Desktop::NativeWindow(WindowId window) const {
     return it == windows_.end() ? 0 : it->second.xid;
 }
 
-std::pair<WindowId, X11Desktop::WindowState*> X11Desktop::FindByXid(Xid xid) {
-    for (auto& [id, window] : windows_)
-        if (window.xid == xid) return {id, &window};
-    return {0, nullptr};
+WindowId X11Desktop::IdOf(Xid xid) const {
+    for (const auto& [id, window] : windows_)
+        if (window.xid == xid) return id;
+    return 0;
 }
 
 bool X11Desktop::HasWindowManager() {
@@ -176,13 +182,10 @@ bool X11Desktop::HasWindowManager() {
     return *windowManager_;
 }
 
-bool X11Desktop::FrameDrawnListed() {
-    if (!frameDrawnListed_) {
-        const auto supported = x11::ReadCardinals(connection_->display(), connection_->root,
-                                                  connection_->atoms->_NET_SUPPORTED, XA_ATOM, 4096);
-        frameDrawnListed_ = std::ranges::find(supported, connection_->atoms->_NET_WM_FRAME_DRAWN) != supported.end();
-    }
-    return *frameDrawnListed_;
+// A window manager that comes or goes is looked for afresh.
+void X11Desktop::WindowManagerChanged() {
+    windowManager_.reset();
+    windowManagerCheck_ = 0;
 }
 
 // The server time of the newest PropertyNotify of `xid` in the queue, or 0;
@@ -217,41 +220,9 @@ void X11Desktop::CompleteStartup() {
                       a._NET_STARTUP_INFO);
 }
 
-void X11Desktop::ReloadResources() {
-    resources_ = x11::ParseDesktopResources(
-        x11::ReadString(connection_->display(), connection_->root, connection_->atoms->RESOURCE_MANAGER));
-    if (!resources_.dpi && !xsettingsRead_) ReloadXSettings();
-}
-
-// The settings manager's density, and a watch on its window, whose
-// PropertyNotify tells of new settings and whose DestroyNotify of the manager
-// going. Read only where Xft.dpi is not given: the resources outrank it.
-void X11Desktop::ReloadXSettings() {
-    Display* d = connection_->display();
-    const Connection::Atoms& a = *connection_->atoms;
-    xsettingsRead_ = true;
-    xsettingsDpi_.reset();
-    xsettingsOwner_ = XGetSelectionOwner(d, a._XSETTINGS_S);
-    if (!xsettingsOwner_) return;
-    x11::TrapScope scope(connection_->trap, d);
-    XSelectInput(d, xsettingsOwner_, PropertyChangeMask | StructureNotifyMask);
-    const std::string data = x11::ReadString(d, xsettingsOwner_, a._XSETTINGS_SETTINGS);
-    // The reply has come, so has any error of the requests before it: the
-    // manager may have gone in between.
-    if (!scope.SoFar()) {
-        xsettingsOwner_ = 0;
-        return;
-    }
-    const auto bytes = std::as_bytes(std::span(data));
-    const std::span<const std::uint8_t> settings(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (const auto decoded = x11::DecodeXSettings(settings)) xsettingsDpi_ = x11::DpiFromXSettings(*decoded);
-}
-
-int X11Desktop::Dpi() const { return resources_.dpi.value_or(xsettingsDpi_.value_or(x11::kDefaultDpi)); }
-
 // What the first window does without, asked for at the first wait for
 // input. Until then a held key's repeats come as releases and presses, which
-// X11Events.cpp tells from real ones too.
+// Keyboard.h tells from real ones too.
 void X11Desktop::FinishSetUp() {
     if (std::exchange(setUp_, true)) return;
     Bool detectable = False;
@@ -295,11 +266,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& request) {
     }
     state.madeAt = LatestPropertyTime(state.xid);
     if (const auto id = startup_.IdFor(state.xid)) x11::SetText(d, state.xid, a._NET_STARTUP_ID, a.UTF8_STRING, *id);
-    // Only a window that another is to make way for waits for the compositor;
-    // the first window, shown alone, does not ask.
-    if (!windows_.empty()) state.firstPicture = compositing_.SignalForNewWindow(FrameDrawnListed());
-    if (state.firstPicture == x11::FirstPictureSignal::FrameDrawn)
-        state.frameCounters = compositing_.MarkFirstFrame(state.xid, a._NET_WM_SYNC_REQUEST_COUNTER);
+    handOver_.Follow(state.xid);
 
     SetSizeHints(state.xid, at, request);
     XFlush(d);
@@ -362,6 +329,7 @@ void X11Desktop::ShowWindow(WindowId window) {
     if (!state.shown) {
         XMapRaised(d, state.xid);
         state.shown = true;
+        handOver_.Shown(state.xid);
     } else {
         XRaiseWindow(d, state.xid);
     }
@@ -403,14 +371,14 @@ void X11Desktop::Present(WindowId window, const Bitmap& image) {
     // Kept, as the picture to present again for a compositor (Compositing.h).
     XSetWindowBackgroundPixmap(d, xid, pixmap);
     it->second.picture = x11::ServerResource(d, pixmap, XFreePixmap);
+    handOver_.Pictured(xid, pixmap);
     XClearWindow(d, xid);
     XFlush(d);
 }
 
 void X11Desktop::PrepareFrames(std::span<const Frame> frames) {
     if (HasWindowManager()) placement_.Probe(frames, Now());
-    compositing_.Prepare();
-    FrameDrawnListed();
+    handOver_.Prepare();
 }
 
 void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
@@ -425,7 +393,7 @@ void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     const TimePoint until = Now() + timeout;
     for (;;) {
         XEvent event;
-        // Peeked, not taken: Translate still sees it.
+        // Peeked, not taken: the router still sees it.
         const bool mapped =
             XCheckIfEvent(d, &event, isMapNotify, reinterpret_cast<XPointer>(const_cast<::Window*>(&xid)));
         if (mapped) XPutBackEvent(d, &event);
@@ -441,73 +409,16 @@ void X11Desktop::AwaitOnScreen(WindowId window, Milliseconds timeout) {
     }
 }
 
-// A window manager maps a window only once it has handled the request, and a
-// compositor shows it a frame or more later still, so a window destroyed
-// while the next is being shown would leave the desktop showing through
-// between the two: it stays on the display, its input no longer delivered,
-// until the next one is mapped and drawn. The last window going takes every
-// other with it, as the program's end does.
+// The window goes to the hand-over (HandOver.h), which destroys it now or
+// once the next is seen.
 void X11Desktop::DestroyWindow(WindowId window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     const Xid xid = it->second.xid;
     windows_.erase(it);
     placement_.Forget(xid);
-    const bool nextUnseen =
-        std::ranges::any_of(windows_, [](const auto& other) { return other.second.shown && !Seen(other.second); });
-    if (nextUnseen) {
-        retiring_.push_back({xid, Now() + retiringBound_});
-    } else {
-        XDestroyWindow(connection_->display(), xid);
-        if (windows_.empty()) DestroyRetiring();
-    }
+    handOver_.Retire(xid);
     XFlush(connection_->display());
-}
-
-void X11Desktop::CheckOnDisplay(WindowState& window) {
-    XWindowAttributes attrs{};
-    if (window.onDisplay || !XGetWindowAttributes(connection_->display(), window.xid, &attrs) ||
-        attrs.map_state != IsViewable)
-        return;
-    window.onDisplay = true;
-    switch (window.firstPicture) {
-    case x11::FirstPictureSignal::Mapped: window.pictureDrawn = true; break;
-    case x11::FirstPictureSignal::Presented:
-        if (window.picture) {
-            compositing_.WatchPresentations(window.xid);
-            compositing_.PresentAgain(window.xid, window.picture.get());
-        } else {
-            window.pictureDrawn = true;  // nothing to draw: the map is all there is
-        }
-        break;
-    case x11::FirstPictureSignal::FrameDrawn: break;
-    }
-    if (Seen(window)) DestroyRetiring();
-    XFlush(connection_->display());
-}
-
-// Xwayland completes a presentation on a clock of its own until the
-// compositor has drawn the window once, so one completion may come before the
-// picture is on the screen; the next one is a frame of the compositor's later.
-void X11Desktop::Presented(WindowState& window) {
-    if (window.pictureDrawn) return;
-    if (++window.presentations < x11::Compositing::kPresentationsUntilDrawn) {
-        compositing_.PresentAgain(window.xid, window.picture.get());
-        XFlush(connection_->display());
-        return;
-    }
-    PictureDrawn(window);
-}
-
-void X11Desktop::PictureDrawn(WindowState& window) {
-    window.pictureDrawn = true;
-    if (Seen(window)) DestroyRetiring();
-    XFlush(connection_->display());
-}
-
-void X11Desktop::DestroyRetiring() {
-    for (const Retiring& window : retiring_) XDestroyWindow(connection_->display(), window.xid);
-    retiring_.clear();
 }
 
 // ---- Input ------------------------------------------------------------------
@@ -515,20 +426,15 @@ void X11Desktop::DestroyRetiring() {
 // The desktop's own deadlines (a probe to give up, a retiring window to
 // destroy), met while it waits.
 std::optional<TimePoint> X11Desktop::HousekeepingDue() const {
-    std::optional<TimePoint> due = placement_.NextGiveUp();
-    for (const Retiring& window : retiring_)
-        if (!due || window.until < *due) due = window.until;
-    return due;
+    const std::optional<TimePoint> probe = placement_.NextGiveUp(), retiring = handOver_.NextDue();
+    if (probe && retiring) return std::min(*probe, *retiring);
+    return probe ? probe : retiring;
 }
 
 void X11Desktop::Housekeeping(TimePoint now) {
     Display* d = connection_->display();
     placement_.GiveUpProbes(now);
-    std::erase_if(retiring_, [&](const Retiring& window) {
-        if (window.until > now) return false;
-        XDestroyWindow(d, window.xid);
-        return true;
-    });
+    handOver_.RetireDue(now);
     XFlush(d);
 }
 
@@ -537,9 +443,9 @@ Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
     FinishSetUp();
     for (;;) {
         while (XEventsQueued(d, QueuedAfterFlush) > 0) {
-            ServerEvent event;
-            XNextEvent(d, &event.x);
-            if (std::optional<InputEvent> input = Translate(event)) return *input;
+            XEvent event;
+            XNextEvent(d, &event);
+            if (std::optional<InputEvent> input = Events::Route(*this, event)) return *input;
         }
         const TimePoint now = Now();
         std::optional<TimePoint> due = HousekeepingDue();

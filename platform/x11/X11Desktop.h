@@ -9,7 +9,6 @@
 // Everything of Xlib lives in X11Connection.h, seen only by this backend's
 // sources.
 
-#include <bitset>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,9 +18,10 @@
 #include "platform/Desktop.h"
 #include "platform/FrameExtents.h"
 #include "platform/UniqueFd.h"
-#include "platform/x11/Compositing.h"
-#include "platform/x11/DesktopResources.h"
+#include "platform/x11/DesktopSettings.h"
 #include "platform/x11/Geometry.h"
+#include "platform/x11/HandOver.h"
+#include "platform/x11/Keyboard.h"
 #include "platform/x11/Placement.h"
 #include "platform/x11/StartupNotification.h"
 
@@ -30,8 +30,8 @@ namespace vanishio {
 class X11Desktop final : public Desktop {
 public:
     // The longest a window that makes way for the next stays on the display,
-    // should the next never be seen there.
-    static constexpr Milliseconds kRetiringBound{250};
+    // should the next never be seen there (HandOver.h).
+    static constexpr Milliseconds kRetiringBound = x11::HandOver::kBound;
 
     // Opens the display named by DISPLAY (or `displayName`). Throws
     // PlatformError with a one-line reason when it cannot.
@@ -41,8 +41,8 @@ public:
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     TimePoint Now() const override { return Clock::now(); }
-    int Dpi() const override;
-    SystemColours Colours() const override { return resources_.colours; }
+    int Dpi() const override { return settings_.Dpi(); }
+    SystemColours Colours() const override { return settings_.Colours(); }
 
     WindowId CreateWindow(const WindowSpec& request) override;
     void ShowWindow(WindowId window) override;
@@ -67,79 +67,32 @@ private:
     struct WindowState {
         Xid xid = 0;
         bool shown = false;
-        bool onDisplay = false;       // it and every window holding it mapped
         x11::ServerResource picture;  // the pixmap it shows
-        // How the compositor's drawing of its first picture shows, and
-        // whether it has (Compositing.h).
-        x11::FirstPictureSignal firstPicture = x11::FirstPictureSignal::Mapped;
-        x11::Compositing::FrameCounters frameCounters;
-        int presentations = 0;  // completed (Presented)
-        bool pictureDrawn = false;
-        unsigned long madeAt = 0;  // the server time it was made at, until it is first shown
+        unsigned long madeAt = 0;     // the server time it was made at, until it is first shown
     };
-    struct ServerEvent;  // wraps an XEvent
+    struct Events;  // the server's events, routed (X11Events.h)
 
-    // The server's events, one handler for each type (X11Events.cpp).
-    std::optional<InputEvent> Translate(ServerEvent& event);
-    std::optional<InputEvent> OnButton(ServerEvent& event);
-    std::optional<InputEvent> OnMotion(ServerEvent& event);
-    std::optional<InputEvent> OnKeyPress(ServerEvent& event);
-    std::optional<InputEvent> OnKeyRelease(ServerEvent& event);
-    std::optional<InputEvent> OnFocus(ServerEvent& event);
-    std::optional<InputEvent> OnKeymap(ServerEvent& event);
-    std::optional<InputEvent> OnMap(ServerEvent& event);
-    std::optional<InputEvent> OnConfigure(ServerEvent& event);
-    std::optional<InputEvent> OnReparent(ServerEvent& event);
-    std::optional<InputEvent> OnDestroy(ServerEvent& event);
-    std::optional<InputEvent> OnProperty(ServerEvent& event);
-    std::optional<InputEvent> OnClientMessage(ServerEvent& event);
-    std::optional<InputEvent> OnGeneric(ServerEvent& event);
+    WindowId IdOf(Xid xid) const;
     void WindowManagerChanged();
-    std::optional<InputEvent> SettingsManagerChanged();
-    std::pair<WindowId, WindowState*> FindByXid(Xid xid);
     void SetWindowProperties(Xid xid, const WindowSpec& request);
     void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& request);
-    void DestroyRetiring();
-    void CheckOnDisplay(WindowState& window);
-    void Presented(WindowState& window);
-    void PictureDrawn(WindowState& window);
-    static bool Seen(const WindowState& window) { return window.onDisplay && window.pictureDrawn; }
-    bool FrameDrawnListed();
     std::optional<TimePoint> HousekeepingDue() const;
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
     unsigned long LatestPropertyTime(Xid xid);
-    void ReloadResources();
-    void ReloadXSettings();
     void FinishSetUp();
     void CompleteStartup();
 
     std::unique_ptr<Connection> connection_;
     UniqueFd timer_;
-    x11::DesktopResources resources_;
-    // The settings manager's density, where the resources give none.
-    std::optional<int> xsettingsDpi_;
-    Xid xsettingsOwner_ = 0;
-    bool xsettingsRead_ = false;
+    x11::DesktopSettings settings_;
     bool setUp_ = false;  // FinishSetUp done
     x11::StartupNotification startup_;
     std::map<WindowId, WindowState> windows_;
-    // Windows whose screen is gone but which stay on the display until the
-    // window shown after them is seen, or their time is up (DestroyWindow).
-    struct Retiring {
-        Xid xid;
-        TimePoint until;
-    };
-    std::vector<Retiring> retiring_;
-    Milliseconds retiringBound_;
     x11::Placement placement_;
-    x11::Compositing compositing_;
-    // Whether the window manager lists _NET_WM_FRAME_DRAWN, as last read;
-    // forgotten when the root's _NET_SUPPORTED changes.
-    std::optional<bool> frameDrawnListed_;
+    x11::HandOver handOver_;
+    x11::Keyboard keyboard_;
     WindowId nextId_ = 1;
-    // The keys down, by keycode, as the window with the keyboard saw them.
-    std::bitset<256> keysDown_;
     // Whether a window manager runs, as last found; forgotten when its check
     // window goes or the root's _NET_SUPPORTING_WM_CHECK changes.
     std::optional<bool> windowManager_;

@@ -1,28 +1,14 @@
-// What the X server sends, turned into the desktop's input; everything else it
-// says (the window manager's frames and pings, the desktop's resources and
-// settings manager, the compositor's word, the keys held) is handled here on
-// the way. One handler for each type of event, found in a table by the type.
-//
-// Keys: a key press is reported once, when the key goes down while one of
-// the program's windows has the keyboard. Its auto-repeats are not (with
-// detectable auto-repeat they are presses without a release between), nor is
-// anything of a key that was already down when the window got the keyboard:
-// the KeymapNotify that follows each FocusIn says which those are. So a key
-// held on one screen does not press the button of the next.
-
-#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Events.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <array>
-
-#include "platform/x11/Properties.h"
 
 namespace vanishio {
 
 namespace {
+
+constexpr std::optional<InputEvent> kNothing;
 
 PointerButton ButtonOf(unsigned int button) {
     switch (button) {
@@ -33,220 +19,182 @@ PointerButton ButtonOf(unsigned int button) {
     }
 }
 
-Key KeyOf(XKeyEvent& event) {
-    switch (XLookupKeysym(&event, 0)) {
-    case XK_space: return Key::Space;
-    case XK_Return:
-    case XK_KP_Enter: return Key::Enter;
-    default: return Key::Other;
-    }
-}
-
 }  // namespace
 
-namespace {
-
-constexpr std::optional<InputEvent> kNothing;
-
-}  // namespace
-
-std::optional<InputEvent> X11Desktop::Translate(ServerEvent& event) {
-    using Handler = std::optional<InputEvent> (X11Desktop::*)(ServerEvent&);
-    static constexpr auto kHandlers = [] {
-        std::array<Handler, LASTEvent> table{};
-        table[ButtonPress] = table[ButtonRelease] = &X11Desktop::OnButton;
-        table[MotionNotify] = &X11Desktop::OnMotion;
-        table[KeyPress] = &X11Desktop::OnKeyPress;
-        table[KeyRelease] = &X11Desktop::OnKeyRelease;
-        table[FocusIn] = table[FocusOut] = &X11Desktop::OnFocus;
-        table[KeymapNotify] = &X11Desktop::OnKeymap;
-        table[MapNotify] = &X11Desktop::OnMap;
-        table[ConfigureNotify] = &X11Desktop::OnConfigure;
-        table[ReparentNotify] = &X11Desktop::OnReparent;
-        table[DestroyNotify] = &X11Desktop::OnDestroy;
-        table[PropertyNotify] = &X11Desktop::OnProperty;
-        table[ClientMessage] = &X11Desktop::OnClientMessage;
-        table[GenericEvent] = &X11Desktop::OnGeneric;
-        return table;
-    }();
-    const int type = event.x.type;
-    if (type < 0 || type >= LASTEvent || !kHandlers[static_cast<std::size_t>(type)]) return kNothing;
-    return (this->*kHandlers[static_cast<std::size_t>(type)])(event);
-}
-
-std::optional<InputEvent> X11Desktop::OnButton(ServerEvent& wrapped) {
-    const XButtonEvent& event = wrapped.x.xbutton;
-    const auto [id, window] = FindByXid(event.window);
-    if (!window) return kNothing;
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<ButtonPress>(X11Desktop& desktop, XEvent& wrapped) {
+    const XButtonEvent& event = wrapped.xbutton;
+    const WindowId id = desktop.IdOf(event.window);
+    if (!id) return kNothing;
     return InputEvent{.kind = event.type == ButtonPress ? InputKind::PointerPress : InputKind::PointerRelease,
                       .window = id,
                       .x = event.x,
                       .y = event.y,
                       .button = ButtonOf(event.button),
-                      .time = Now()};
+                      .time = desktop.Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnMotion(ServerEvent& wrapped) {
-    const XMotionEvent& event = wrapped.x.xmotion;
-    const auto [id, window] = FindByXid(event.window);
-    if (!window) return kNothing;
-    return InputEvent{.kind = InputKind::PointerMotion, .window = id, .x = event.x, .y = event.y, .time = Now()};
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<MotionNotify>(X11Desktop& desktop, XEvent& wrapped) {
+    const XMotionEvent& event = wrapped.xmotion;
+    const WindowId id = desktop.IdOf(event.window);
+    if (!id) return kNothing;
+    return InputEvent{
+        .kind = InputKind::PointerMotion, .window = id, .x = event.x, .y = event.y, .time = desktop.Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnKeyPress(ServerEvent& wrapped) {
-    XKeyEvent& event = wrapped.x.xkey;
-    const auto [id, window] = FindByXid(event.window);
-    if (!window || keysDown_.test(event.keycode)) return kNothing;  // a repeat, or held from before
-    keysDown_.set(event.keycode);
-    return InputEvent{.kind = InputKind::KeyDown, .window = id, .key = KeyOf(event), .time = Now()};
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<KeyPress>(X11Desktop& desktop, XEvent& event) {
+    const WindowId id = desktop.IdOf(event.xkey.window);
+    if (!id) return kNothing;
+    const std::optional<Key> key = desktop.keyboard_.Pressed(event);
+    if (!key) return kNothing;
+    return InputEvent{.kind = InputKind::KeyDown, .window = id, .key = *key, .time = desktop.Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnKeyRelease(ServerEvent& wrapped) {
-    XKeyEvent& event = wrapped.x.xkey;
-    const auto [id, window] = FindByXid(event.window);
-    if (!window) return kNothing;
-    // Without detectable auto-repeat the server sends a release and a press
-    // with the same time for every repeat: neither is real.
-    Display* d = connection_->display();
-    if (XEventsQueued(d, QueuedAfterReading) > 0) {
-        XEvent next;
-        XPeekEvent(d, &next);
-        if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time &&
-            next.xkey.window == event.window) {
-            XNextEvent(d, &next);
-            return kNothing;
-        }
-    }
-    keysDown_.reset(event.keycode);
-    return InputEvent{.kind = InputKind::KeyUp, .window = id, .key = KeyOf(event), .time = Now()};
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<KeyRelease>(X11Desktop& desktop, XEvent& event) {
+    const WindowId id = desktop.IdOf(event.xkey.window);
+    if (!id) return kNothing;
+    const std::optional<Key> key = desktop.keyboard_.Released(desktop.connection_->display(), event);
+    if (!key) return kNothing;
+    return InputEvent{.kind = InputKind::KeyUp, .window = id, .key = *key, .time = desktop.Now()};
 }
 
-std::optional<InputEvent> X11Desktop::OnFocus(ServerEvent& wrapped) {
-    const XFocusChangeEvent& event = wrapped.x.xfocus;
-    const auto [id, window] = FindByXid(event.window);
-    if (!window) return kNothing;
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<FocusIn>(X11Desktop& desktop, XEvent& wrapped) {
+    const XFocusChangeEvent& event = wrapped.xfocus;
+    const WindowId id = desktop.IdOf(event.window);
+    if (!id) return kNothing;
     if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return kNothing;
     if (event.detail == NotifyPointer || event.detail == NotifyInferior) return kNothing;
-    return InputEvent{
-        .kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated, .window = id, .time = Now()};
+    return InputEvent{.kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated,
+                      .window = id,
+                      .time = desktop.Now()};
 }
 
-// Its window field means nothing; it follows the FocusIn it belongs to.
-std::optional<InputEvent> X11Desktop::OnKeymap(ServerEvent& wrapped) {
-    const XKeymapEvent& event = wrapped.x.xkeymap;
-    keysDown_.reset();
-    for (std::size_t code = 0; code < keysDown_.size(); ++code)
-        if (event.key_vector[code / 8] & (1 << (code % 8))) keysDown_.set(code);
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<KeymapNotify>(X11Desktop& desktop, XEvent& event) {
+    desktop.keyboard_.KeymapSeen(event);
     return kNothing;
 }
 
 // One of the windows, or a frame window around one, mapped.
-std::optional<InputEvent> X11Desktop::OnMap(ServerEvent& wrapped) {
-    const XMapEvent& event = wrapped.x.xmap;
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<MapNotify>(X11Desktop& desktop, XEvent& wrapped) {
+    const XMapEvent& event = wrapped.xmap;
     if (event.event != event.window) return kNothing;
-    if (const auto client = placement_.FrameWindowChanged(event.window)) {
-        if (const auto [id, window] = FindByXid(*client); window) CheckOnDisplay(*window);
+    if (const auto client = desktop.placement_.FrameWindowChanged(event.window)) {
+        desktop.handOver_.HolderMapped(*client);
         return kNothing;
     }
-    const auto [id, window] = FindByXid(event.window);
-    if (!window) return kNothing;
-    // The window manager has read its counters: its first frame is done.
-    compositing_.FirstFrameDone(window->frameCounters);
-    CheckOnDisplay(*window);
-    if (window->xid == startup_.Window()) CompleteStartup();  // the first window is on the display
+    if (!desktop.IdOf(event.window)) return kNothing;
+    desktop.handOver_.Mapped(event.window);
+    if (event.window == desktop.startup_.Window()) desktop.CompleteStartup();  // the first window is on the display
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnConfigure(ServerEvent& wrapped) {
-    const XConfigureEvent& event = wrapped.x.xconfigure;
-    if (event.event == event.window) (void)placement_.FrameWindowChanged(event.window);
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<ConfigureNotify>(X11Desktop& desktop, XEvent& wrapped) {
+    const XConfigureEvent& event = wrapped.xconfigure;
+    if (event.event == event.window) (void)desktop.placement_.FrameWindowChanged(event.window);
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnReparent(ServerEvent& wrapped) {
-    const XReparentEvent& event = wrapped.x.xreparent;
-    if (event.event == event.window) placement_.Reparented(event.window, event.parent);
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<ReparentNotify>(X11Desktop& desktop, XEvent& wrapped) {
+    const XReparentEvent& event = wrapped.xreparent;
+    if (event.event == event.window) desktop.placement_.Reparented(event.window, event.parent);
     return kNothing;
 }
 
 // A window manager or a settings manager gone.
-std::optional<InputEvent> X11Desktop::OnDestroy(ServerEvent& wrapped) {
-    const XDestroyWindowEvent& event = wrapped.x.xdestroywindow;
-    if (windowManagerCheck_ && event.window == windowManagerCheck_) WindowManagerChanged();
-    if (xsettingsOwner_ && event.window == xsettingsOwner_) return SettingsManagerChanged();
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<DestroyNotify>(X11Desktop& desktop, XEvent& wrapped) {
+    const XDestroyWindowEvent& event = wrapped.xdestroywindow;
+    if (desktop.windowManagerCheck_ && event.window == desktop.windowManagerCheck_) desktop.WindowManagerChanged();
+    if (desktop.settings_.WindowDestroyed(event.window))
+        return InputEvent{.kind = InputKind::SchemeChanged, .time = desktop.Now()};
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnProperty(ServerEvent& wrapped) {
-    const XPropertyEvent& event = wrapped.x.xproperty;
-    const Connection::Atoms& a = *connection_->atoms;
-    if (event.window == connection_->root) {
-        if (event.atom == a._NET_SUPPORTING_WM_CHECK) WindowManagerChanged();
-        if (event.atom == a._NET_SUPPORTED) frameDrawnListed_.reset();
-        if (event.atom != a.RESOURCE_MANAGER) return kNothing;
-        ReloadResources();
-        return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<PropertyNotify>(X11Desktop& desktop, XEvent& wrapped) {
+    const XPropertyEvent& event = wrapped.xproperty;
+    const Connection::Atoms& a = *desktop.connection_->atoms;
+    if (event.window == desktop.connection_->root) {
+        if (event.atom == a._NET_SUPPORTING_WM_CHECK) desktop.WindowManagerChanged();
+        if (event.atom == a._NET_SUPPORTED) desktop.handOver_.SupportedChanged();
     }
-    if (xsettingsOwner_ && event.window == xsettingsOwner_ && event.atom == a._XSETTINGS_SETTINGS)
-        return SettingsManagerChanged();
-    if (event.atom == a._NET_FRAME_EXTENTS && !placement_.ProbeAnswered(event.window))
-        placement_.FrameAnnounced(event.window);
+    if (desktop.settings_.PropertyChanged(event.window, event.atom))
+        return InputEvent{.kind = InputKind::SchemeChanged, .time = desktop.Now()};
+    if (event.window == desktop.connection_->root) return kNothing;
+    if (event.atom == a._NET_FRAME_EXTENTS && !desktop.placement_.ProbeAnswered(event.window))
+        desktop.placement_.FrameAnnounced(event.window);
     return kNothing;
 }
 
-std::optional<InputEvent> X11Desktop::OnClientMessage(ServerEvent& wrapped) {
-    XClientMessageEvent& event = wrapped.x.xclient;
-    const Connection::Atoms& a = *connection_->atoms;
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<ClientMessage>(X11Desktop& desktop, XEvent& wrapped) {
+    XClientMessageEvent& event = wrapped.xclient;
+    const Connection& x = *desktop.connection_;
+    const Connection::Atoms& a = *x.atoms;
     if (event.format != 32) return kNothing;
-    // A settings manager that starts, announced on the root.
-    if (event.window == connection_->root && event.message_type == a.MANAGER &&
-        static_cast<Atom>(event.data.l[1]) == a._XSETTINGS_S)
-        return SettingsManagerChanged();
-    const auto [id, window] = FindByXid(event.window);
-    if (!window) return kNothing;
+    // A selection's new owner (a settings manager that starts), announced on
+    // the root.
+    if (event.window == x.root && event.message_type == a.MANAGER) {
+        if (desktop.settings_.OwnerAnnounced(static_cast<Atom>(event.data.l[1])))
+            return InputEvent{.kind = InputKind::SchemeChanged, .time = desktop.Now()};
+        return kNothing;
+    }
+    const WindowId id = desktop.IdOf(event.window);
+    if (!id) return kNothing;
     if (event.message_type == a._NET_WM_FRAME_DRAWN) {
-        if (window->firstPicture == x11::FirstPictureSignal::FrameDrawn &&
-            x11::Compositing::CountsFirstFrame(event.data.l[0], event.data.l[1]))
-            PictureDrawn(*window);
+        desktop.handOver_.FrameDrawn(event.window, event.data.l[0], event.data.l[1]);
         return kNothing;
     }
     if (event.message_type != a.WM_PROTOCOLS) return kNothing;
     if (static_cast<Atom>(event.data.l[0]) == a.WM_DELETE_WINDOW)
-        return InputEvent{.kind = InputKind::CloseRequest, .window = id, .time = Now()};
+        return InputEvent{.kind = InputKind::CloseRequest, .window = id, .time = desktop.Now()};
     if (static_cast<Atom>(event.data.l[0]) == a._NET_WM_PING) {
-        Display* d = connection_->display();
-        XEvent reply = wrapped.x;
-        reply.xclient.window = connection_->root;
-        XSendEvent(d, connection_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
-        XFlush(d);
+        XEvent reply = wrapped;
+        reply.xclient.window = x.root;
+        XSendEvent(x.display(), x.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+        XFlush(x.display());
     }
     return kNothing;
 }
 
 // Of the extensions', only the Present extension's completions are asked for.
-std::optional<InputEvent> X11Desktop::OnGeneric(ServerEvent& wrapped) {
-    if (const auto presented = compositing_.PresentedWindow(wrapped.x))
-        if (const auto [id, window] = FindByXid(*presented); window) Presented(*window);
+template <>
+std::optional<InputEvent> X11Desktop::Events::On<GenericEvent>(X11Desktop& desktop, XEvent& event) {
+    desktop.handOver_.ExtensionEvent(event);
     return kNothing;
 }
 
-// A window manager that comes or goes is looked for afresh.
-void X11Desktop::WindowManagerChanged() {
-    windowManager_.reset();
-    windowManagerCheck_ = 0;
-}
-
-// A settings manager that starts, changes its settings or goes; reported
-// only where its density counts.
-std::optional<InputEvent> X11Desktop::SettingsManagerChanged() {
-    if (resources_.dpi) {
-        xsettingsRead_ = false;  // read again once the resources no longer give it
-        return kNothing;
-    }
-    const int before = Dpi();
-    ReloadXSettings();
-    if (Dpi() == before) return kNothing;
-    return InputEvent{.kind = InputKind::SchemeChanged, .time = Now()};
+// The table, by type, of the handlers above.
+std::optional<InputEvent> X11Desktop::Events::Route(X11Desktop& desktop, XEvent& event) {
+    using Handler = std::optional<InputEvent> (*)(X11Desktop&, XEvent&);
+    static constexpr auto kHandlers = [] {
+        std::array<Handler, LASTEvent> table{};
+        table[ButtonPress] = table[ButtonRelease] = &On<ButtonPress>;
+        table[MotionNotify] = &On<MotionNotify>;
+        table[KeyPress] = &On<KeyPress>;
+        table[KeyRelease] = &On<KeyRelease>;
+        table[FocusIn] = table[FocusOut] = &On<FocusIn>;
+        table[KeymapNotify] = &On<KeymapNotify>;
+        table[MapNotify] = &On<MapNotify>;
+        table[ConfigureNotify] = &On<ConfigureNotify>;
+        table[ReparentNotify] = &On<ReparentNotify>;
+        table[DestroyNotify] = &On<DestroyNotify>;
+        table[PropertyNotify] = &On<PropertyNotify>;
+        table[ClientMessage] = &On<ClientMessage>;
+        table[GenericEvent] = &On<GenericEvent>;
+        return table;
+    }();
+    const int type = event.type;
+    if (type < 0 || type >= LASTEvent || !kHandlers[static_cast<std::size_t>(type)]) return kNothing;
+    return kHandlers[static_cast<std::size_t>(type)](desktop, event);
 }
 
 }  // namespace vanishio
