@@ -6,31 +6,13 @@ bad- must be refused. Run it again after the pictures change."""
 import pathlib
 import struct
 
+from pictures import dib, icon, segments, solid, with_size
+
 here = pathlib.Path(__file__).resolve().parent
 assets = here.parent.parent / "assets"
 jpeg_dir, icon_dir = here / "jpeg", here / "icon"
 jpeg_dir.mkdir(exist_ok=True)
 icon_dir.mkdir(exist_ok=True)
-
-
-def segments(data):
-    """(marker, offset of the marker) of every marker segment before the first scan."""
-    at = 2
-    while at + 4 <= len(data) and data[at] == 0xFF:
-        marker = data[at + 1]
-        yield marker, at
-        if marker == 0xDA:
-            return
-        at += 2 + struct.unpack(">H", data[at + 2:at + 4])[0]
-
-
-def with_size(data, width, height):
-    out = bytearray(data)
-    for marker, at in segments(data):
-        if marker in (0xC0, 0xC1, 0xC2):
-            struct.pack_into(">HH", out, at + 5, height, width)
-    return bytes(out)
-
 
 splash = (assets / "splashPicture.jpg").read_bytes()
 scan = next(at for marker, at in segments(splash) if marker == 0xDA)
@@ -52,34 +34,6 @@ jpegs = {
 }
 for name, data in jpegs.items():
     (jpeg_dir / name).write_bytes(data)
-
-
-def row_bytes(width, bpp):
-    return (width * bpp + 31) // 32 * 4
-
-
-def dib(width, height, bpp, pixel_rows, mask_rows, palette=b"", colours_used=0, header=40, planes=1,
-        compression=0, doubled=None):
-    head = struct.pack("<IiiHHIIiiII", header, width, doubled if doubled is not None else height * 2, planes, bpp,
-                       compression, 0, 0, 0, colours_used, 0)
-    return head + b"\0" * (header - 40) + palette + pixel_rows + mask_rows
-
-
-def icon(images, count=None, entries=None):
-    count = len(images) if count is None else count
-    out = struct.pack("<HHH", 0, 1, count)
-    offset = 6 + 16 * len(images)
-    directory, body = b"", b""
-    for i, data in enumerate(images):
-        length, at = (len(data), offset) if not entries or entries[i] is None else entries[i]
-        directory += struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 0, length, at)
-        body += data
-        offset += len(data)
-    return out + directory + body
-
-
-def solid(width, height, bpp, byte=0):
-    return bytes([byte]) * (row_bytes(width, bpp) * height)
 
 
 mono_palette = b"\0\0\0\0\xff\xff\xff\0"

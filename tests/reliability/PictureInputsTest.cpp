@@ -1,8 +1,9 @@
 // Replays every picture the fuzzers start from or have kept: the program's
-// own pictures, the hand-made seeds (fuzz/seeds/make-seeds.py) and the
-// inputs that once broke a decoder (fuzz/regressions/). A file whose name
-// starts with ok- must decode, bad- must be refused with a message; the
-// program's own pictures must decode. Under the sanitizer build this is
+// own pictures, the hand-made seeds (fuzz/seeds/make-seeds.py) and the kept
+// regression inputs (fuzz/regressions/). A file whose name starts with ok-
+// must decode, bad- must be refused with a message, and any other file in
+// those folders, or a folder with none, is a mistake of the test's inputs;
+// the program's own pictures must decode. Under the sanitizer build this is
 // where a fixed decoder fault stays fixed.
 
 #include <gtest/gtest.h>
@@ -52,15 +53,26 @@ Decoded Decode(const fs::path& file) {
     return {icon.has_value(), icon ? "" : icon.error().message};
 }
 
-void ExpectAsNamed(const std::vector<fs::path>& files) {
+// Every file in `dir` is a picture of `extension` that says by its name what
+// the decoder must do with it.
+void ExpectAsNamed(const fs::path& dir, const std::string& extension) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+    ASSERT_FALSE(files.empty()) << dir << " holds no input";
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
+        if (file.extension() != extension || !fs::is_regular_file(file)) {
+            ADD_FAILURE() << name << " in " << dir << " is no " << extension << " file";
+            continue;
+        }
         const Decoded d = Decode(file);
         if (name.starts_with("ok-")) {
             EXPECT_TRUE(d.ok) << name << ": " << d.error;
         } else if (name.starts_with("bad-")) {
             EXPECT_FALSE(d.ok) << name << " decoded";
             EXPECT_TRUE(d.ok || !d.error.empty()) << name << " was refused without a reason";
+        } else {
+            ADD_FAILURE() << name << " in " << dir << " is named neither ok- nor bad-";
         }
     }
 }
@@ -79,17 +91,13 @@ TEST(PictureInputs, TheProgramsOwnPicturesDecode) {
 }
 
 TEST(PictureInputs, HandMadeSeedsDecodeOrAreRefusedAsTheirNamesSay) {
-    const auto jpegs = FilesIn(kSource / "fuzz/seeds/jpeg", ".jpg");
-    const auto icons = FilesIn(kSource / "fuzz/seeds/icon", ".ico");
-    ASSERT_FALSE(jpegs.empty());
-    ASSERT_FALSE(icons.empty());
-    ExpectAsNamed(jpegs);
-    ExpectAsNamed(icons);
+    ExpectAsNamed(kSource / "fuzz/seeds/jpeg", ".jpg");
+    ExpectAsNamed(kSource / "fuzz/seeds/icon", ".ico");
 }
 
-TEST(PictureInputs, InputsThatOnceBrokeADecoderAreHandledNow) {
-    ExpectAsNamed(FilesIn(kSource / "fuzz/regressions/jpeg", ".jpg"));
-    ExpectAsNamed(FilesIn(kSource / "fuzz/regressions/icon", ".ico"));
+TEST(PictureInputs, KeptRegressionInputsDecodeOrAreRefusedAsTheirNamesSay) {
+    ExpectAsNamed(kSource / "fuzz/regressions/jpeg", ".jpg");
+    ExpectAsNamed(kSource / "fuzz/regressions/icon", ".ico");
 }
 
 }  // namespace
