@@ -33,35 +33,42 @@ struct Size {
 
 struct ExpectedAsset {
     const PictureAsset* asset;
-    int width, height;        // JPEG
-    std::vector<Size> icons;  // icon images in order
+    int width, height;                  // JPEG
+    std::initializer_list<Size> icons;  // icon images in order
     Ground ground;
 };
 
-const std::vector<ExpectedAsset>& Expected() {
-    static const std::vector<ExpectedAsset> table = {
-        {&cardJackClubs, 87, 126, {}, Ground::Opaque},
-        {&cardKingDiamonds, 87, 126, {}, Ground::Opaque},
-        {&cardQueenClubs, 87, 126, {}, Ground::Opaque},
-        {&cardJackHearts, 87, 126, {}, Ground::Opaque},
-        {&cardKingSpades, 87, 126, {}, Ground::Opaque},
-        {&cardQueenHearts, 86, 126, {}, Ground::Opaque},
-        {&cardKingClubs, 87, 126, {}, Ground::Opaque},
-        {&cardJackDiamonds, 87, 126, {}, Ground::Opaque},
-        {&cardQueenSpades, 87, 126, {}, Ground::Opaque},
-        {&cardQueenDiamonds, 87, 126, {}, Ground::Opaque},
-        {&cardJackSpades, 87, 126, {}, Ground::Opaque},
-        {&splashPicture, 213, 300, {}, Ground::Opaque},
-        {&iconCard, 32, 32, {{32, 24}}, Ground::Opaque},
-        {&iconLogo, 32, 32, {{32, 24}}, Ground::OpaqueWhite},
-        {&iconBlocks, 32, 32, {{32, 4}, {16, 4}}, Ground::Transparent},
-        {&iconKey, 32, 32, {{32, 4}}, Ground::Transparent},
-        {&iconWarning, 32, 32, {{32, 4}, {32, 1}}, Ground::Transparent},
-        {&iconQuestion, 32, 32, {{32, 4}, {16, 4}}, Ground::Transparent},
-        {&iconFlag, 32, 32, {{32, 4}, {22, 4}, {16, 4}, {14, 4}, {12, 4}, {10, 4}}, Ground::Transparent},
-    };
-    return table;
+constexpr ExpectedAsset kExpected[] = {
+    {&cardJackClubs, 87, 126, {}, Ground::Opaque},
+    {&cardKingDiamonds, 87, 126, {}, Ground::Opaque},
+    {&cardQueenClubs, 87, 126, {}, Ground::Opaque},
+    {&cardJackHearts, 87, 126, {}, Ground::Opaque},
+    {&cardKingSpades, 87, 126, {}, Ground::Opaque},
+    {&cardQueenHearts, 86, 126, {}, Ground::Opaque},
+    {&cardKingClubs, 87, 126, {}, Ground::Opaque},
+    {&cardJackDiamonds, 87, 126, {}, Ground::Opaque},
+    {&cardQueenSpades, 87, 126, {}, Ground::Opaque},
+    {&cardQueenDiamonds, 87, 126, {}, Ground::Opaque},
+    {&cardJackSpades, 87, 126, {}, Ground::Opaque},
+    {&splashPicture, 213, 300, {}, Ground::Opaque},
+    {&iconCard, 32, 32, {{32, 24}}, Ground::Opaque},
+    {&iconLogo, 32, 32, {{32, 24}}, Ground::OpaqueWhite},
+    {&iconBlocks, 32, 32, {{32, 4}, {16, 4}}, Ground::Transparent},
+    {&iconKey, 32, 32, {{32, 4}}, Ground::Transparent},
+    {&iconWarning, 32, 32, {{32, 4}, {32, 1}}, Ground::Transparent},
+    {&iconQuestion, 32, 32, {{32, 4}, {16, 4}}, Ground::Transparent},
+    {&iconFlag, 32, 32, {{32, 4}, {22, 4}, {16, 4}, {14, 4}, {12, 4}, {10, 4}}, Ground::Transparent},
+};
+
+// A row for each of the program's nineteen pictures, so that the tests over
+// the table see every one.
+constexpr bool EachAssetOnce() {
+    for (std::size_t i = 0; i < std::size(kExpected); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (kExpected[i].asset == kExpected[j].asset) return false;
+    return true;
 }
+static_assert(std::size(kExpected) == 19 && EachAssetOnce(), "the table names each of the nineteen pictures once");
 
 std::string NameOf(const ::testing::TestParamInfo<ExpectedAsset>& info) { return std::string(info.param.asset->name); }
 
@@ -79,7 +86,7 @@ TEST_P(EveryAsset, DecodesWithItsSizesDepthsAndGround) {
     ASSERT_TRUE(picture) << picture.error().message;
     EXPECT_EQ(picture->Natural().width, want.width);
     EXPECT_EQ(picture->Natural().height, want.height);
-    if (want.icons.empty()) {
+    if (want.icons.size() == 0) {
         EXPECT_EQ(want.asset->format, PictureFormat::Jpeg);
         ASSERT_EQ(picture->images.size(), 1u);
         EXPECT_TRUE(Opaque(picture->Natural()));
@@ -92,9 +99,9 @@ TEST_P(EveryAsset, DecodesWithItsSizesDepthsAndGround) {
     for (std::size_t i = 0; i < icon->size(); ++i) {
         const IconImage& image = (*icon)[i];
         SCOPED_TRACE("image " + std::to_string(i + 1));
-        EXPECT_EQ(image.bitmap.width, want.icons[i].side);
-        EXPECT_EQ(image.bitmap.height, want.icons[i].side);
-        EXPECT_EQ(image.bitsPerPixel, want.icons[i].bpp);
+        EXPECT_EQ(image.bitmap.width, want.icons.begin()[i].side);
+        EXPECT_EQ(image.bitmap.height, want.icons.begin()[i].side);
+        EXPECT_EQ(image.bitsPerPixel, want.icons.begin()[i].bpp);
         std::set<std::uint32_t> colours;
         std::size_t masked = 0;
         for (std::uint32_t p : image.bitmap.pixels) {
@@ -165,8 +172,8 @@ class EveryJpeg : public ::testing::TestWithParam<ExpectedAsset> {};
 
 std::vector<ExpectedAsset> Jpegs() {
     std::vector<ExpectedAsset> jpegs;
-    for (const ExpectedAsset& a : Expected())
-        if (a.icons.empty()) jpegs.push_back(a);
+    for (const ExpectedAsset& a : kExpected)
+        if (a.icons.size() == 0) jpegs.push_back(a);
     return jpegs;
 }
 
@@ -185,14 +192,8 @@ TEST_P(EveryJpeg, IsProgressiveJfif101At96Dpi) {
     EXPECT_EQ(m.height, want.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nineteen, EveryAsset, ::testing::ValuesIn(Expected()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Nineteen, EveryAsset, ::testing::ValuesIn(kExpected), NameOf);
 INSTANTIATE_TEST_SUITE_P(Twelve, EveryJpeg, ::testing::ValuesIn(Jpegs()), NameOf);
-
-TEST(Pictures, TheTableNamesEveryAssetOnce) {
-    std::set<std::string_view> names;
-    for (const ExpectedAsset& a : Expected()) names.insert(a.asset->name);
-    EXPECT_EQ(names.size(), 19u);
-}
 
 // ---- The screens -------------------------------------------------------------
 
