@@ -2,13 +2,20 @@
 // covers [j * drawn, (j + 1) * drawn) and drawn pixel i covers [i * natural,
 // (i + 1) * natural); a drawn pixel's weights are its overlaps, in 256ths of
 // its width (rounded so that they add up to 256 exactly), so both passes are
-// whole-number sums and shifts: across, a channel is at most 255 * 256; down,
+// whole-number sums and shifts. Where the picture grows, as it does at every
+// density above 96 dpi, each axis blends at most two neighbours and is
+// rounded to 8 bits on its own, a row at a time, four pixels at once
+// (Enlarge); the picture at a drawn pixel where both axes blend is then
+// within one level of the sum over both rounded once, which is what a
+// picture that shrinks gets: across, a channel is at most 255 * 256; down,
 // at most 255 * 256 * 256.
 
 #include "runtime/PictureScaling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vanishio {
@@ -22,9 +29,10 @@ struct Tap {
     std::uint32_t weight;  // 256ths of the drawn pixel
 };
 
-// For each drawn pixel along an axis, the source pixels it covers and how much.
-std::vector<std::vector<Tap>> Taps(int natural, int drawn) {
-    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(drawn));
+// Calls `tap(i, j, weight)` for each drawn pixel i along an axis and each
+// source pixel j it covers, with how much, in 256ths of the drawn pixel.
+template <typename OnTap>
+void ForEachTap(int natural, int drawn, OnTap tap) {
     for (int i = 0; i < drawn; ++i) {
         const std::int64_t begin = std::int64_t{i} * natural, end = begin + natural;
         // How much of the drawn pixel lies before `at`, in 256ths, rounded.
@@ -33,10 +41,144 @@ std::vector<std::vector<Tap>> Taps(int natural, int drawn) {
         };
         for (std::int64_t j = begin / drawn; j * drawn < end; ++j) {
             const std::uint32_t weight = share(std::min(end, (j + 1) * drawn)) - share(std::max(begin, j * drawn));
-            if (weight > 0) taps[static_cast<std::size_t>(i)].push_back({static_cast<int>(j), weight});
+            if (weight > 0) tap(i, static_cast<int>(j), weight);
         }
     }
+}
+
+// For each drawn pixel along an axis, the source pixels it covers and how much.
+std::vector<std::vector<Tap>> Taps(int natural, int drawn) {
+    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(drawn));
+    ForEachTap(natural, drawn, [&](int i, int j, std::uint32_t weight) {
+        taps[static_cast<std::size_t>(i)].push_back({j, weight});
+    });
     return taps;
+}
+
+// Along an axis where the picture grows, a drawn pixel is narrower than a
+// source pixel and so covers one, or two neighbours: `first` by `weight` and
+// `next` by the rest (`next` is `first` where it covers one).
+struct Blend {
+    int first, next;
+    std::uint32_t weight;
+};
+
+std::vector<Blend> Blends(int natural, int drawn) {
+    std::vector<Blend> blends(static_cast<std::size_t>(drawn), Blend{0, 0, 0});
+    ForEachTap(natural, drawn, [&](int i, int j, std::uint32_t weight) {
+        Blend& b = blends[static_cast<std::size_t>(i)];
+        if (b.weight == 0) b = {j, j, weight};
+        else b.next = j;
+    });
+    return blends;
+}
+
+// The four channels of a pixel as two pairs, each channel in a lane of 16
+// bits, wide enough for a weighted sum of two (at most 255 * 256): blue and
+// red, green and alpha.
+constexpr std::uint32_t kPairs = 0x00FF00FF;
+constexpr std::uint32_t kHalfInEachLane = 0x00800080;  // of a 256th
+
+// p by `weight` and q by the rest, rounded to the nearest 8-bit level.
+constexpr std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight) {
+    const std::uint32_t rest = kWhole - weight;
+    const std::uint32_t even = (p & kPairs) * weight + (q & kPairs) * rest + kHalfInEachLane;
+    const std::uint32_t odd = ((p >> 8) & kPairs) * weight + ((q >> 8) & kPairs) * rest + kHalfInEachLane;
+    return ((even >> 8) & kPairs) | (odd & ~kPairs);
+}
+
+// Four pixels at a time, a channel in each lane, in the vector types GCC and
+// Clang share (SSE2 on x86-64, NEON on arm64, plain code elsewhere), with
+// the arithmetic of Mix lane by lane.
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+using Channels = std::uint8_t __attribute__((vector_size(16)));
+using Sums = std::uint16_t __attribute__((vector_size(32)));
+constexpr int kFour = 4;
+
+// The drawn pixels along an axis as Widen takes them, four at a time: each
+// one's pixels and weights, channel by channel.
+struct Across {
+    std::vector<Blend> blends;
+    std::vector<std::uint16_t> weights;  // four a pixel: the first's, in each channel
+};
+
+Across AcrossFor(int natural, int drawn) {
+    Across across{Blends(natural, drawn), {}};
+    across.weights.reserve(across.blends.size() * kFour);
+    for (const Blend& b : across.blends)
+        across.weights.insert(across.weights.end(), kFour, static_cast<std::uint16_t>(b.weight));
+    return across;
+}
+
+void Widen(const std::uint32_t* row, const Across& across, std::uint32_t* to) {
+    const std::size_t count = across.blends.size();
+    std::size_t x = 0;
+    for (; x + kFour <= count; x += kFour) {
+        const Blend* b = &across.blends[x];
+        const FourPixels first = {row[b[0].first], row[b[1].first], row[b[2].first], row[b[3].first]};
+        const FourPixels next = {row[b[0].next], row[b[1].next], row[b[2].next], row[b[3].next]};
+        Sums weight;
+        std::memcpy(&weight, &across.weights[x * kFour], sizeof weight);
+        const Sums sum = __builtin_convertvector(std::bit_cast<Channels>(first), Sums) * weight +
+                         __builtin_convertvector(std::bit_cast<Channels>(next), Sums) * (kWhole - weight) + kWhole / 2;
+        const Channels mixed = __builtin_convertvector(sum >> 8, Channels);
+        std::memcpy(to + x, &mixed, sizeof mixed);
+    }
+    for (; x < count; ++x) {
+        const Blend& b = across.blends[x];
+        to[x] = Mix(row[b.first], row[b.next], b.weight);
+    }
+}
+
+// Two rows mixed, `weight` of the first.
+void MixRows(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t weight, int width,
+             std::uint32_t* to) {
+    int x = 0;
+    for (; x + kFour <= width; x += kFour) {
+        Channels t, b;
+        std::memcpy(&t, top + x, sizeof t);
+        std::memcpy(&b, bottom + x, sizeof b);
+        const Sums sum = __builtin_convertvector(t, Sums) * static_cast<std::uint16_t>(weight) +
+                         __builtin_convertvector(b, Sums) * static_cast<std::uint16_t>(kWhole - weight) + kWhole / 2;
+        const Channels mixed = __builtin_convertvector(sum >> 8, Channels);
+        std::memcpy(to + x, &mixed, sizeof mixed);
+    }
+    for (; x < width; ++x) to[x] = Mix(top[x], bottom[x], weight);
+}
+
+// Both axes grow, so a drawn pixel blends at most two source pixels along
+// each. The drawn rows that each cover one source row are that row widened;
+// those that cover two mix the two widened rows, which are mostly drawn rows
+// already (at 1.5 and 1.75 always; at 1.25 a source row can lie under
+// blended rows only).
+Bitmap Enlarge(const Bitmap& picture, int width, int height) {
+    const Across across = AcrossFor(picture.width, width);
+    const std::vector<Blend> down = Blends(picture.height, height);
+    Bitmap out(width, height);
+    const auto sourceRow = [&](int y) { return &picture.pixels[static_cast<std::size_t>(y) * picture.width]; };
+    const auto drawnRow = [&](int y) { return &out.pixels[static_cast<std::size_t>(y) * width]; };
+    std::vector<const std::uint32_t*> widened(static_cast<std::size_t>(picture.height), nullptr);
+    for (int y = 0; y < height; ++y)
+        if (const Blend& rows = down[static_cast<std::size_t>(y)]; rows.weight == kWhole) {
+            Widen(sourceRow(rows.first), across, drawnRow(y));
+            widened[static_cast<std::size_t>(rows.first)] = drawnRow(y);
+        }
+    std::vector<std::uint32_t> spare(static_cast<std::size_t>(width) * 2);
+    int spareRows[2] = {-1, -1};
+    const auto widenedRow = [&](int source, int slot) {
+        if (const std::uint32_t* row = widened[static_cast<std::size_t>(source)]) return row;
+        std::uint32_t* row = &spare[static_cast<std::size_t>(slot) * width];
+        if (spareRows[slot] != source) Widen(sourceRow(source), across, row);
+        spareRows[slot] = source;
+        return const_cast<const std::uint32_t*>(row);
+    };
+    for (int y = 0; y < height; ++y)
+        if (const Blend& rows = down[static_cast<std::size_t>(y)]; rows.weight != kWhole) {
+            const std::uint32_t *top = widenedRow(rows.first, rows.first % 2),
+                                *bottom = widenedRow(rows.next, rows.next % 2);
+            MixRows(top, bottom, rows.weight, width, drawnRow(y));
+        }
+    return out;
 }
 
 // Each row widened once, then copied down for the rest of its block.
@@ -58,6 +200,7 @@ Bitmap ScalePicture(const Bitmap& picture, int width, int height) {
     if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0) return {};
     if (width == picture.width && height == picture.height) return picture;
     if (width % picture.width == 0 && height % picture.height == 0) return Replicate(picture, width, height);
+    if (width >= picture.width && height >= picture.height) return Enlarge(picture, width, height);
 
     const std::vector<std::vector<Tap>> across = Taps(picture.width, width), down = Taps(picture.height, height);
     // Across: each channel's weighted sum, the picture's rows at the drawn width.

@@ -73,3 +73,4 @@ echo
 echo "== 6. Rendering and decoding"
 run "$build/bench/render_bench" --benchmark_min_time=0.2
 run "$build/bench/decode_bench" --benchmark_min_time=0.2
+run "$build/bench/scaling_bench" --benchmark_min_time=0.2

@@ -55,6 +55,27 @@ TEST(PictureScaling, BetweenWholeFactorsOnlyWherePixelsMeetIsBlended) {
     }
 }
 
+// Where both axes blend, a drawn pixel where four of the picture's meet is a
+// quarter of each; the rows between are the rows around them mixed.
+TEST(PictureScaling, BetweenWholeFactorsBothAxesBlendAlike) {
+    constexpr std::uint32_t kGrey = 0xFF808080;
+    Bitmap checks(4, 2);
+    checks.pixels = {kBlack, kWhite, kBlack, kWhite, kWhite, kBlack, kWhite, kBlack};
+    Bitmap drawn(6, 3);
+    drawn.pixels = {kBlack, kGrey, kWhite, kBlack, kGrey, kWhite,  //
+                    kGrey,  kGrey, kGrey,  kGrey,  kGrey, kGrey,   //
+                    kWhite, kGrey, kBlack, kWhite, kGrey, kBlack};
+    EXPECT_EQ(ScalePicture(checks, 6, 3), drawn);
+
+    // A mask over a colour: every drawn pixel stays premultiplied, no
+    // channel above its alpha.
+    Bitmap masked(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) masked.at(x, y) = (x + y) % 2 ? kRed : kClear;
+    for (const std::uint32_t p : ScalePicture(masked, 6, 7).pixels)
+        for (const int channel : {0, 8, 16}) EXPECT_LE((p >> channel) & 0xFF, p >> 24) << std::hex << p;
+}
+
 TEST(PictureScaling, NothingIsDrawnAtNoSize) {
     const Bitmap picture(4, 4, kRed);
     EXPECT_EQ(ScalePicture(picture, 0, 6).pixels.size(), 0u);
