@@ -90,7 +90,7 @@ TEST_P(CutOff, OnceTheNewerCueSoundsTheOlderIsNotHeardAgain) {
     EXPECT_GT(newerAfterwards, 0);
     if (std::string(GetParam()) == "alsa" && olderAfterwards > 0)
         GTEST_SKIP() << "libcanberra's ALSA driver cannot cut off what it has handed to a sound server "
-                        "(the PulseAudio driver does; see the README)";
+                        "(the PulseAudio driver does; see docs/sound.md)";
     EXPECT_EQ(olderAfterwards, 0) << "the older cue sounds on under the newer one";
 }
 
