@@ -24,7 +24,8 @@ using namespace vanishio;
 struct LaidOut {
     std::unique_ptr<ScreenInstance> screen;
 
-    LaidOut(const ScreenDef& def, Renderer& renderer) : screen(ScreenInstance::LayOut(def, kStandardDpi, renderer)) {}
+    LaidOut(const ScreenDef& def, Renderer& renderer)
+        : screen(ScreenInstance::LayOut(def, kStandardDpi, renderer).value()) {}
 
     Bitmap Render(Renderer& renderer, const SystemColours& colours) const {
         return renderer.Render(

@@ -56,15 +56,17 @@ public:
     TracingDesktop(X11Desktop& real, Trace& trace) : ForwardingDesktop(real), real_(real), trace_(trace) {}
     void Watch(const ScreenManager& manager) { manager_ = &manager; }
 
-    WindowId CreateWindow(const WindowSpec& request) override {
+    Expected<WindowId> CreateWindow(const WindowSpec& request) override {
         trace_.Add("create " + std::to_string(Nanos(Now())));
-        const WindowId window = real_.CreateWindow(request);
-        trace_.Add("created " + std::to_string(real_.NativeWindow(window)) + " " + std::to_string(Nanos(Now())));
+        Expected<WindowId> window = real_.CreateWindow(request);
+        if (window)
+            trace_.Add("created " + std::to_string(real_.NativeWindow(*window)) + " " + std::to_string(Nanos(Now())));
         return window;
     }
-    void ShowWindow(WindowId window) override {
-        real_.ShowWindow(window);
+    Expected<void> ShowWindow(WindowId window) override {
+        Expected<void> shown = real_.ShowWindow(window);
         trace_.Add("show " + std::to_string(real_.NativeWindow(window)) + " " + std::to_string(Nanos(Now())));
+        return shown;
     }
     void Present(WindowId window, const Bitmap& image) override {
         real_.Present(window, image);

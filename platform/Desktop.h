@@ -7,11 +7,11 @@
 // virtual clock, so tests drive the same runtime without a display and
 // without sleeping.
 //
-// A failure of the desktop itself (no display, waiting on it failing) throws
-// PlatformError, which main reports in one line; a lost connection ends the
-// program at once (Expected.h has the whole policy). A window the system
-// refuses to create throws PlatformError too, which the runtime treats as a
-// failure to load the screen.
+// A window the system refuses to create or show is an Error, which the
+// runtime reports as a failure to load or show the screen. A failure of the
+// desktop itself (no display, waiting on it failing) throws PlatformError,
+// which main reports in one line; a lost connection ends the program at once
+// (Expected.h has the whole policy).
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Expected.h"
 #include "platform/SystemColours.h"
 #include "platform/WindowDescription.h"
 
@@ -35,6 +36,7 @@ using Milliseconds = std::chrono::milliseconds;
 
 using WindowId = std::uint32_t;
 
+// The one exception of the program: what ends it, caught in main.
 struct PlatformError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -67,6 +69,13 @@ struct WindowSpec {
     // What it says to assistive technology, where the desktop serves any.
     WindowDescription description;
 };
+
+// The errors both desktops give for a window they cannot make or do not have.
+inline Error WindowTooLarge(const WindowSpec& request) {
+    return Error{"a window of " + std::to_string(request.width) + " x " + std::to_string(request.height) +
+                 " pixels cannot be created"};
+}
+inline Error NoSuchWindow(WindowId window) { return Error{"there is no window " + std::to_string(window)}; }
 
 enum class InputKind {
     PointerPress,
@@ -114,11 +123,12 @@ public:
     virtual int Dpi() const = 0;
     virtual SystemColours Colours() const = 0;
 
-    // Creates the window, placed but not yet visible. Throws PlatformError,
-    // also for a size that does not fit (WindowSizeFits).
-    virtual WindowId CreateWindow(const WindowSpec& request) = 0;
-    // Makes the window visible, raises it above all others and activates it.
-    virtual void ShowWindow(WindowId window) = 0;
+    // Creates the window, placed but not yet visible; an Error where the
+    // system refuses it, also for a size that does not fit (WindowSizeFits).
+    [[nodiscard]] virtual Expected<WindowId> CreateWindow(const WindowSpec& request) = 0;
+    // Makes the window visible, raises it above all others and activates it;
+    // an Error for a window it does not have.
+    [[nodiscard]] virtual Expected<void> ShowWindow(WindowId window) = 0;
     // Shows `image` (client-sized) as the window's content until the next call.
     virtual void Present(WindowId window, const Bitmap& image) = 0;
     virtual void DestroyWindow(WindowId window) = 0;

@@ -4,14 +4,18 @@
 // - A fallible call returns Expected<T> (Expected<void> where it gives no
 //   value): the value, or an Error that says in one line what was wrong. The
 //   caller decides what the error means; nothing is printed where it arises.
-// - An exception only for what ends a screen or the program: PlatformError
-//   (Desktop.h) where the desktop, the fonts or the display cannot be had,
-//   LoadFailure (runtime/LoadFailure.h) where a screen cannot be loaded or shown,
-//   which the screen manager reports in a message box. The screen manager's
-//   own EndProgram unwinds the handler that called it the same way.
-// - Nothing below main ends the process: main reports a PlatformError in one
-//   line and returns. The one exception is the handler of a lost X
-//   connection, which Xlib does not let return (ErrorTrap.cpp).
+//   Expected is [[nodiscard]] itself, and so is every call whose result owns
+//   a resource (a server window, a counter): dropping either is a fault the
+//   compiler names.
+// - A window the desktop cannot make or show, a screen that cannot be loaded
+//   (runtime/LoadFailure.h words it): Errors, up to the screen manager, which
+//   reports them in a message box. The end of the program is a state the
+//   manager returns from, not a throw.
+// - One exception is left, PlatformError (Desktop.h), for what ends the
+//   program: no display to open, waiting on it failing, no fonts. It is
+//   caught in main, which reports it in one line and returns.
+// - Nothing below main ends the process. The one exception is the handler of
+//   a lost X connection, which Xlib does not let return (ErrorTrap.cpp).
 //
 // (std::expected is C++23; this is the small part of it the program needs.)
 

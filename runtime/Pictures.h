@@ -15,6 +15,6 @@ struct DecodedPicture {
     const Bitmap& Natural() const;
 };
 
-Expected<DecodedPicture> DecodePicture(const PictureAsset& asset);
+[[nodiscard]] Expected<DecodedPicture> DecodePicture(const PictureAsset& asset);
 
 }  // namespace vanishio

@@ -28,7 +28,7 @@ public:
     // The next use of `asset` decoded ahead, as its decoder gave it (a
     // failure included), once the decode is done; nothing where there is no
     // use of it left.
-    std::optional<Expected<DecodedPicture>> Take(const PictureAsset& asset);
+    [[nodiscard]] std::optional<Expected<DecodedPicture>> Take(const PictureAsset& asset);
 
 private:
     struct Decoded {

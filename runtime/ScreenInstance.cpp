@@ -7,8 +7,8 @@ namespace vanishio {
 
 Frame FrameOf(const ScreenDef& def) { return def.HasTitleBar() ? Frame::TitleBar : Frame::Undecorated; }
 
-std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int dpi, Renderer& renderer,
-                                                       PicturesDecodedAhead* ahead) {
+Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::LayOut(const ScreenDef& def, int dpi, Renderer& renderer,
+                                                                 PicturesDecodedAhead* ahead) {
     auto instance = std::make_unique<ScreenInstance>(def);
     instance->dpi = dpi;
     instance->width = TwipsToPixels(def.ClientWidth, dpi);
@@ -16,21 +16,25 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
     // Refused before anything is drawn: at an absurd density the image alone
     // would take gigabytes.
     if (!WindowSizeFits(instance->width, instance->height))
-        throw ScreenFailed(def.name, "created",
-                           "a window of " + std::to_string(instance->width) + " x " + std::to_string(instance->height) +
-                               " pixels is larger than the desktop allows.");
+        return ScreenFailed(def.name, "created",
+                            "a window of " + std::to_string(instance->width) + " x " +
+                                std::to_string(instance->height) + " pixels is larger than the desktop allows.");
 
-    auto decode = [&](const PictureAsset& asset) -> DecodedPicture {
+    auto decode = [&](const PictureAsset& asset) -> Expected<DecodedPicture> {
         std::optional<Expected<DecodedPicture>> taken = ahead ? ahead->Take(asset) : std::nullopt;
         Expected<DecodedPicture> picture = taken ? std::move(*taken) : DecodePicture(asset);
         if (!picture)
-            throw ScreenFailed(
+            return ScreenFailed(
                 def.name, "loaded",
                 "its picture " + std::string(asset.name) + " is damaged (" + picture.error().message + ").");
-        return std::move(picture).value();
+        return picture;
     };
 
-    if (def.Icon) instance->icons = decode(*def.Icon).images;
+    if (def.Icon) {
+        Expected<DecodedPicture> icon = decode(*def.Icon);
+        if (!icon) return icon.error();
+        instance->icons = std::move(icon).value().images;
+    }
 
     // Pictures first, so the placed controls can point into a vector that no
     // longer grows.
@@ -60,7 +64,9 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
             if (c.Picture) {
                 // Drawn at the same share of the inner area as at 96 dpi:
                 // the whole of it, for every picture of the screens.
-                DecodedPicture decoded = decode(*c.Picture);
+                Expected<DecodedPicture> read = decode(*c.Picture);
+                if (!read) return read.error();
+                DecodedPicture& decoded = *read;
                 const Bitmap& natural = decoded.Natural();
                 const Rect standard = InnerArea(c, BoxPixels(c), kStandardDpi), inner = InnerArea(c, box, dpi);
                 const int width = DrawnLength(natural.width, standard.width, inner.width),
@@ -83,10 +89,13 @@ std::unique_ptr<ScreenInstance> ScreenInstance::LayOut(const ScreenDef& def, int
     return instance;
 }
 
-std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer,
-                                                     PicturesDecodedAhead* ahead, std::span<const PictureName> names) {
+Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop,
+                                                               Renderer& renderer, PicturesDecodedAhead* ahead,
+                                                               std::span<const PictureName> names) {
     const int dpi = desktop.Dpi();
-    std::unique_ptr<ScreenInstance> instance = LayOut(def, dpi, renderer, ahead);
+    Expected<std::unique_ptr<ScreenInstance>> laidOut = LayOut(def, dpi, renderer, ahead);
+    if (!laidOut) return laidOut;
+    std::unique_ptr<ScreenInstance> instance = std::move(laidOut).value();
 
     WindowSpec request;
     request.title = std::string(def.Caption);
@@ -106,13 +115,10 @@ std::unique_ptr<ScreenInstance> ScreenInstance::Load(const ScreenDef& def, Deskt
     instance->image =
         renderer.Render({def, instance->width, instance->height, instance->controls, colours, dpi, instance->look});
 
-    try {
-        instance->window = desktop.CreateWindow(request);
-        desktop.Present(instance->window, instance->image);
-    } catch (const PlatformError& e) {
-        if (instance->window) desktop.DestroyWindow(instance->window);
-        throw ScreenFailed(def.name, "created", e.what());
-    }
+    const Expected<WindowId> window = desktop.CreateWindow(request);
+    if (!window) return ScreenFailed(def.name, "created", window.error().message);
+    instance->window = *window;
+    desktop.Present(instance->window, instance->image);
 
     const TimePoint now = desktop.Now();
     for (Timer& t : instance->timers) t.due = now + t.interval;

@@ -32,17 +32,20 @@ struct ScreenInstance {
     // Lays it out (below), renders it as it will first be seen (shown,
     // active, its button focused), creates the window with that image and
     // starts the timers; the window is described (ScreenDescription.h)
-    // with the pictures' `names`. Throws LoadFailure.
-    static std::unique_ptr<ScreenInstance> Load(const ScreenDef& def, Desktop& desktop, Renderer& renderer,
-                                                PicturesDecodedAhead* ahead = nullptr,
-                                                std::span<const PictureName> names = {});
+    // with the pictures' `names`. An Error says why the screen could not be
+    // loaded (LoadFailure.h).
+    [[nodiscard]] static Expected<std::unique_ptr<ScreenInstance>> Load(const ScreenDef& def, Desktop& desktop,
+                                                                        Renderer& renderer,
+                                                                        PicturesDecodedAhead* ahead = nullptr,
+                                                                        std::span<const PictureName> names = {});
     // What its window is made from, at `dpi`: the icon's images decoded, the
     // pictures decoded and brought to the size they are drawn at, the
     // controls placed (an AutoSize label fitted to its caption) and the
     // timers listed, not yet due. A picture that `ahead` has decoded is
-    // taken from it rather than decoded again. Throws LoadFailure.
-    static std::unique_ptr<ScreenInstance> LayOut(const ScreenDef& def, int dpi, Renderer& renderer,
-                                                  PicturesDecodedAhead* ahead = nullptr);
+    // taken from it rather than decoded again. An Error as for Load.
+    [[nodiscard]] static Expected<std::unique_ptr<ScreenInstance>> LayOut(const ScreenDef& def, int dpi,
+                                                                          Renderer& renderer,
+                                                                          PicturesDecodedAhead* ahead = nullptr);
 
     explicit ScreenInstance(const ScreenDef& d) : def(d) {}
 

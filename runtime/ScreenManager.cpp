@@ -1,7 +1,9 @@
 // How the program runs: Show (load, raising Load inside itself, then map and
 // activate), Unload (stop timers, destroy the window, free everything), the
 // end and the failure, and the loop. Step is the loop's body, and everything
-// a handler does happens inside one Step. Building a screen is
+// a handler does happens inside one Step. The end and a screen's failure are
+// states: once either is reached, nothing more a handler asks is done, and
+// the Step settles it when the handler returns. Building a screen is
 // ScreenInstance::Load; what its button and labels make of an input is its
 // ControlInput.
 
@@ -14,6 +16,7 @@
 
 #include "platform/ProgramName.h"
 #include "runtime/Drawing.h"
+#include "runtime/LoadFailure.h"
 #include "runtime/MessageScreen.h"
 #include "runtime/ScreenInstance.h"
 
@@ -21,13 +24,7 @@ namespace vanishio {
 
 namespace {
 
-// Thrown by EndProgram to leave the handler that called it, and whatever
-// Show or Step it ran in, without running another line of it.
-struct ProgramEnded {};
-
-LoadFailure NoScreenNamed(std::string_view name) {
-    return LoadFailure("There is no screen named " + std::string(name) + ".");
-}
+Error NoScreenNamed(std::string_view name) { return Error{"There is no screen named " + std::string(name) + "."}; }
 
 // The longest Run waits for its start screen to reach the display before it
 // sets up what later screens need.
@@ -103,21 +100,28 @@ const Bitmap* ScreenManager::RenderedImage(std::string_view screen) const {
 // ---- Showing and unloading -------------------------------------------------
 
 void ScreenManager::Show(const ScreenDef& screen) {
-    if (ended_) throw ProgramEnded{};
+    if (Over()) return;
     ScreenInstance* instance = LoadedInstance(screen.name);
     if (!instance) {
-        if (std::ranges::find(screens_, &screen) == screens_.end()) throw NoScreenNamed(screen.name);
-        loaded_.push_back(
-            ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr, pictureNames_));
+        if (std::ranges::find(screens_, &screen) == screens_.end()) {
+            failed_ = NoScreenNamed(screen.name);
+            return;
+        }
+        Expected<std::unique_ptr<ScreenInstance>> loaded =
+            ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr, pictureNames_);
+        if (!loaded) {
+            failed_ = loaded.error();
+            return;
+        }
+        loaded_.push_back(std::move(loaded).value());
         DispatchEvent(screen.name, kTheScreen, ScreenEvent::Load);
-        // The Load handler may have unloaded the screen again.
-        instance = LoadedInstance(screen.name);
+        // The Load handler may have ended the program or unloaded the screen.
+        instance = Over() ? nullptr : LoadedInstance(screen.name);
         if (!instance) return;
     }
-    try {
-        desktop_.ShowWindow(instance->window);
-    } catch (const PlatformError& e) {
-        throw ScreenFailed(screen.name, "shown", e.what());
+    if (const Expected<void> shown = desktop_.ShowWindow(instance->window); !shown) {
+        failed_ = ScreenFailed(screen.name, "shown", shown.error().message);
+        return;
     }
     for (auto& other : loaded_) {
         if (other.get() == instance || !other->active) continue;
@@ -129,7 +133,7 @@ void ScreenManager::Show(const ScreenDef& screen) {
 }
 
 void ScreenManager::Unload(const ScreenDef& screen) {
-    if (ended_) throw ProgramEnded{};
+    if (Over()) return;
     auto it = std::ranges::find_if(loaded_, [&](const auto& i) { return &i->def == &screen; });
     if (it == loaded_.end()) return;
     std::unique_ptr<ScreenInstance> instance = std::move(*it);
@@ -140,8 +144,7 @@ void ScreenManager::Unload(const ScreenDef& screen) {
 }
 
 void ScreenManager::EndProgram() {
-    Finish(0);
-    throw ProgramEnded{};
+    if (!failed_) Finish(0);
 }
 
 void ScreenManager::Finish(int status) {
@@ -165,16 +168,15 @@ void ScreenManager::Fail(const std::string& message) {
 // end it, and nothing of it reaches the program's handlers.
 void ScreenManager::RunMessageBox(const std::string& text) {
     const MessageScreen screen(kShownName, text, *renderer_, desktop_.Dpi());
-    std::unique_ptr<ScreenInstance> box;
-    try {
-        box = ScreenInstance::Load(screen.Screen(), desktop_, *renderer_);
-        desktop_.ShowWindow(box->window);
-    } catch (const std::runtime_error&) {  // LoadFailure or PlatformError
+    Expected<std::unique_ptr<ScreenInstance>> loaded = ScreenInstance::Load(screen.Screen(), desktop_, *renderer_);
+    const Expected<void> shown = loaded ? desktop_.ShowWindow((*loaded)->window) : Expected<void>(loaded.error());
+    if (!shown) {
         // No window to show it in: say it where it can still be read.
         std::fprintf(stderr, "%s: %s\n", kCommandName, text.c_str());
-        if (box) desktop_.DestroyWindow(box->window);
+        if (loaded) desktop_.DestroyWindow((*loaded)->window);
         return;
     }
+    std::unique_ptr<ScreenInstance> box = std::move(loaded).value();
     box->active = true;
     Redraw(*box);
     messageBox_ = box.get();
@@ -223,17 +225,9 @@ void ScreenManager::RedrawWhatChanged() {
 // ---- The loop --------------------------------------------------------------
 
 void ScreenManager::Start(std::string_view start) {
-    try {
-        const ScreenDef* def = DefinitionOf(start);
-        if (!def) throw NoScreenNamed(start);
-        Show(*def);
-    } catch (const ProgramEnded&) {
-    } catch (const LoadFailure& e) {
-        Fail(e.what());
-        return;
-    }
-    if (!ended_ && loaded_.empty()) Finish(0);
-    RedrawWhatChanged();
+    if (const ScreenDef* def = DefinitionOf(start)) Show(*def);
+    else failed_ = NoScreenNamed(start);
+    Settle();
 }
 
 int ScreenManager::Run(std::string_view start, const std::function<void()>& started) {
@@ -279,6 +273,7 @@ std::optional<TimePoint> ScreenManager::NextTick() const {
 }
 
 ScreenManager::StepResult ScreenManager::Step() {
+    if (failed_) Settle();  // a Show of the caller's own that failed
     if (ended_) return StepResult::Ended;
 
     const std::optional<DueTick> tick = EarliestTick();
@@ -292,24 +287,27 @@ ScreenManager::StepResult ScreenManager::Step() {
         if (const auto* event = std::get_if<InputEvent>(&wakeup)) input = *event;
     }
 
-    try {
-        // A tick that fell due before the input arrived goes first.
-        if (tick && (!input || tick->due <= input->time)) {
-            if (input) heldInput_ = input;
-            DeliverTick(*tick);
-        } else if (input) {
-            Deliver(*input);
-        }
-    } catch (const ProgramEnded&) {
-        return StepResult::Ended;
-    } catch (const LoadFailure& e) {
-        Fail(e.what());
-        return StepResult::Ended;
+    // A tick that fell due before the input arrived goes first.
+    if (tick && (!input || tick->due <= input->time)) {
+        if (input) heldInput_ = input;
+        DeliverTick(*tick);
+    } else if (input) {
+        Deliver(*input);
     }
-
-    if (!ended_ && loaded_.empty()) Finish(0);
-    RedrawWhatChanged();
+    Settle();
     return ended_ ? StepResult::Ended : StepResult::Delivered;
+}
+
+// After a handler has run: a screen that failed ends the program in a
+// message box, and the program ends with its last screen.
+void ScreenManager::Settle() {
+    if (failed_) {
+        Fail(std::exchange(failed_, std::nullopt)->message);
+        return;
+    }
+    if (ended_) return;
+    if (loaded_.empty()) Finish(0);
+    RedrawWhatChanged();
 }
 
 void ScreenManager::DeliverTick(const DueTick& tick) {

@@ -19,7 +19,6 @@
 
 #include "platform/Desktop.h"
 #include "runtime/EventBinding.h"
-#include "runtime/LoadFailure.h"
 #include "runtime/PicturesAhead.h"
 #include "runtime/ScreenDescription.h"
 #include "runtime/ScreenModel.h"
@@ -55,12 +54,13 @@ public:
     // Steps until Idle or Ended.
     StepResult RunUntilIdle();
 
-    // The three operations handlers use, on screens of the table. Show and
-    // Unload throw LoadFailure; EndProgram does not return (it unwinds the
-    // handler that called it).
+    // The three operations handlers use, on screens of the table. A screen
+    // that cannot be loaded or shown, and EndProgram, end the program: from
+    // then on the handler's further Show and Unload do nothing, and once it
+    // returns the failure is reported in a message box (FailureMessage).
     void Show(const ScreenDef& screen);
     void Unload(const ScreenDef& screen);
-    [[noreturn]] void EndProgram();
+    void EndProgram();
 
     bool Ended() const { return ended_; }
     int ExitStatus() const { return exitStatus_; }
@@ -78,6 +78,8 @@ private:
     void Deliver(const InputEvent& event);
     void DeliverTick(const DueTick& tick);
     void DispatchEvent(std::string_view screen, std::string_view source, ScreenEvent event);
+    bool Over() const { return ended_ || failed_.has_value(); }
+    void Settle();
     void Fail(const std::string& message);
     void RunMessageBox(const std::string& text);
     void Click(ScreenInstance& instance, const ControlDef& control);
@@ -100,6 +102,7 @@ private:
     std::optional<InputEvent> heldInput_;                  // read while a tick was due before it
     bool ended_ = false;
     int exitStatus_ = 0;
+    std::optional<Error> failed_;  // a screen's failure, until the message box reports it
     std::optional<std::string> failure_;
     const ScreenInstance* messageBox_ = nullptr;  // while it is up
     bool messageDismissed_ = false;

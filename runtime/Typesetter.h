@@ -33,6 +33,6 @@ public:
 };
 
 // Throws PlatformError where the fonts cannot be had at all.
-std::unique_ptr<Typesetter> OpenTypesetter();
+[[nodiscard]] std::unique_ptr<Typesetter> OpenTypesetter();
 
 }  // namespace vanishio

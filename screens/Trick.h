@@ -28,7 +28,7 @@ public:
     // What handlers do.
     void Show(const ScreenDef& screen) { manager_.Show(screen); }
     void Unload(const ScreenDef& screen) { manager_.Unload(screen); }
-    [[noreturn]] void EndProgram() { manager_.EndProgram(); }
+    void EndProgram() { manager_.EndProgram(); }
     void PlaySoundCue(SoundCue cue) { module1_.PlaySoundCue(cue); }
 
 private:

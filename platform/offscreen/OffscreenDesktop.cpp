@@ -15,11 +15,9 @@ FrameExtents StandardFrame(Frame frame) {
 OffscreenDesktop::OffscreenDesktop(int screenWidth, int screenHeight)
     : screenWidth_(screenWidth), screenHeight_(screenHeight) {}
 
-WindowId OffscreenDesktop::CreateWindow(const WindowSpec& request) {
-    if (createsBeforeFailure_ == 0) throw PlatformError("the window system refused to create the window");
-    if (!WindowSizeFits(request.width, request.height))
-        throw PlatformError("a window of " + std::to_string(request.width) + " x " + std::to_string(request.height) +
-                            " pixels cannot be created");
+Expected<WindowId> OffscreenDesktop::CreateWindow(const WindowSpec& request) {
+    if (createsBeforeFailure_ == 0) return Error{"the window system refused to create the window"};
+    if (!WindowSizeFits(request.width, request.height)) return WindowTooLarge(request);
     if (createsBeforeFailure_ > 0) --createsBeforeFailure_;
     const WindowId id = nextId_++;
     Window w;
@@ -38,11 +36,12 @@ const OffscreenDesktop::Window* OffscreenDesktop::Find(WindowId window) const {
     return it == windows_.end() ? nullptr : &it->second;
 }
 
-void OffscreenDesktop::ShowWindow(WindowId window) {
+Expected<void> OffscreenDesktop::ShowWindow(WindowId window) {
     auto it = windows_.find(window);
-    if (it == windows_.end()) return;
+    if (it == windows_.end()) return NoSuchWindow(window);
     it->second.visible = true;
     log_.push_back({now_, Op::Show, window, it->second.request.title});
+    return {};
 }
 
 void OffscreenDesktop::Present(WindowId window, const Bitmap& image) {

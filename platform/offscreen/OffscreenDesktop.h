@@ -45,8 +45,8 @@ public:
     TimePoint Now() const override { return now_; }
     int Dpi() const override { return dpi_; }
     SystemColours Colours() const override { return colours_; }
-    WindowId CreateWindow(const WindowSpec& request) override;
-    void ShowWindow(WindowId window) override;
+    [[nodiscard]] Expected<WindowId> CreateWindow(const WindowSpec& request) override;
+    [[nodiscard]] Expected<void> ShowWindow(WindowId window) override;
     void Present(WindowId window, const Bitmap& image) override;
     void DestroyWindow(WindowId window) override;
     Wakeup Wait(std::optional<TimePoint> deadline) override;

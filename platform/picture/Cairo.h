@@ -19,7 +19,7 @@ using CairoSurface = std::unique_ptr<cairo_surface_t, CairoFree>;
 using CairoContext = std::unique_ptr<cairo_t, CairoFree>;
 
 // Draws straight into `bitmap`, which must outlive it.
-inline CairoSurface SurfaceOver(Bitmap& bitmap) {
+[[nodiscard]] inline CairoSurface SurfaceOver(Bitmap& bitmap) {
     return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
                                                             CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height,
                                                             bitmap.width * 4));

@@ -18,7 +18,7 @@ struct IconImage {
     int bitsPerPixel = 0;
 };
 
-Expected<std::vector<IconImage>> DecodeIcon(std::span<const std::uint8_t> data);
+[[nodiscard]] Expected<std::vector<IconImage>> DecodeIcon(std::span<const std::uint8_t> data);
 
 // The index of the image whose size is nearest `wanted` pixels square
 // (the larger one on a tie, the deeper one between equal sizes); `images`

@@ -27,7 +27,7 @@ struct IconImageSource {
     std::span<const std::uint32_t> palette;  // palette depths; empty: the standard one (1 and 4 bpp)
 };
 
-Expected<std::vector<std::uint8_t>> WriteIcon(std::span<const IconImageSource> images);
+[[nodiscard]] Expected<std::vector<std::uint8_t>> WriteIcon(std::span<const IconImageSource> images);
 
 struct JpegOptions {
     int quality = 92;

@@ -10,6 +10,6 @@
 
 namespace vanishio {
 
-Expected<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data);
+[[nodiscard]] Expected<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data);
 
 }  // namespace vanishio

@@ -10,6 +10,6 @@
 namespace vanishio {
 
 // The error names the file and says why not.
-Expected<void> WritePng(const Bitmap& image, const std::string& path);
+[[nodiscard]] Expected<void> WritePng(const Bitmap& image, const std::string& path);
 
 }  // namespace vanishio

@@ -39,7 +39,7 @@ public:
     struct FrameCounters {
         ServerResource basic, extended;
     };
-    FrameCounters MarkFirstFrame(unsigned long window, unsigned long counterProperty);
+    [[nodiscard]] FrameCounters MarkFirstFrame(unsigned long window, unsigned long counterProperty);
     // The first frame is done: the compositor may draw it and say so.
     void FirstFrameDone(const FrameCounters& counters);
     // Whether a _NET_WM_FRAME_DRAWN message's counter value is that of the

@@ -30,14 +30,14 @@ public:
 
     // Waits for the server to have dealt with every request so far; the
     // error says which of them it refused, and why.
-    Expected<void> Sync() {
+    [[nodiscard]] Expected<void> Sync() {
         XSync(display_, False);
         if (trap_.error) return Error{*trap_.error};
         return {};
     }
     // The same without waiting, for the requests answered so far: after a
     // reply, every request before it.
-    Expected<void> SoFar() const {
+    [[nodiscard]] Expected<void> SoFar() const {
         if (trap_.error) return Error{*trap_.error};
         return {};
     }

@@ -33,10 +33,11 @@ public:
     bool WorthProbing(Frame kind) const;
     void AddProbe(unsigned long window, Frame kind, TimePoint giveUpAt);
     // The kind a probe asked about, if `window` is one; it is forgotten.
-    std::optional<Frame> TakeProbe(unsigned long window);
+    [[nodiscard]] std::optional<Frame> TakeProbe(unsigned long window);
     // The probes unanswered at `now`, forgotten.
-    std::vector<unsigned long> TakeExpiredProbes(TimePoint now);
-    std::vector<unsigned long> TakeAllProbes();
+    // A probe taken is the caller's to destroy.
+    [[nodiscard]] std::vector<unsigned long> TakeExpiredProbes(TimePoint now);
+    [[nodiscard]] std::vector<unsigned long> TakeAllProbes();
     std::optional<TimePoint> NextGiveUp() const;
 
 private:

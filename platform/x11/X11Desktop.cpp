@@ -19,7 +19,7 @@
 // - Time: Wait blocks in poll() on the X connection and a timerfd armed with
 //   the absolute deadline on CLOCK_MONOTONIC (steady_clock's clock); there is
 //   no other wake-up.
-// - Errors: a window the server refuses is a PlatformError; a lost
+// - Errors: a window the server refuses is an Error; a lost
 //   connection ends the program at once (ErrorTrap.h).
 // - Input: X11Events.h routes the server's events: input for a window
 //   becomes the desktop's, the rest goes to the owner it is for.
@@ -231,10 +231,8 @@ void X11Desktop::FinishSetUp() {
 
 // ---- Windows ----------------------------------------------------------------
 
-WindowId X11Desktop::CreateWindow(const WindowSpec& request) {
-    if (!WindowSizeFits(request.width, request.height))
-        throw PlatformError("a window of " + std::to_string(request.width) + " x " + std::to_string(request.height) +
-                            " pixels cannot be created");
+Expected<WindowId> X11Desktop::CreateWindow(const WindowSpec& request) {
+    if (!WindowSizeFits(request.width, request.height)) return WindowTooLarge(request);
     Display* d = connection_->display();
     const Connection::Atoms& a = *connection_->atoms;
 
@@ -261,7 +259,7 @@ WindowId X11Desktop::CreateWindow(const WindowSpec& request) {
         if (const Expected<void> created = scope.Sync(); !created) {
             XDestroyWindow(d, state.xid);
             XFlush(d);
-            throw PlatformError("the X server refused to create the window: " + created.error().message);
+            return Error{"the X server refused to create the window: " + created.error().message};
         }
     }
     state.madeAt = LatestPropertyTime(state.xid);
@@ -316,9 +314,9 @@ void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& request)
     XSetWMNormalHints(d, xid, &sizeHints);
 }
 
-void X11Desktop::ShowWindow(WindowId window) {
+Expected<void> X11Desktop::ShowWindow(WindowId window) {
     auto it = windows_.find(window);
-    if (it == windows_.end()) return;
+    if (it == windows_.end()) return NoSuchWindow(window);
     WindowState& state = it->second;
     Display* d = connection_->display();
     // Shown as it is made, in the same handler, a window's time of making is
@@ -341,6 +339,7 @@ void X11Desktop::ShowWindow(WindowId window) {
         XSetInputFocus(d, state.xid, RevertToParent, now);
     }
     XFlush(d);
+    return {};
 }
 
 void X11Desktop::Present(WindowId window, const Bitmap& image) {

@@ -44,8 +44,8 @@ public:
     int Dpi() const override { return settings_.Dpi(); }
     SystemColours Colours() const override { return settings_.Colours(); }
 
-    WindowId CreateWindow(const WindowSpec& request) override;
-    void ShowWindow(WindowId window) override;
+    [[nodiscard]] Expected<WindowId> CreateWindow(const WindowSpec& request) override;
+    [[nodiscard]] Expected<void> ShowWindow(WindowId window) override;
     void Present(WindowId window, const Bitmap& image) override;
     void DestroyWindow(WindowId window) override;
     Wakeup Wait(std::optional<TimePoint> deadline) override;

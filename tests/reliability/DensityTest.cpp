@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,9 +21,11 @@
 
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "platform/x11/DesktopResources.h"
+#include "runtime/Drawing.h"
 #include "runtime/Fonts.h"
 #include "runtime/LineBreaking.h"
 #include "runtime/Pictures.h"
+#include "runtime/ScreenInstance.h"
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
 
@@ -319,16 +322,12 @@ TEST(Density, AWindowTooLargeForTheDesktopFailsToLoadBeforeItIsDrawn) {
         SCOPED_TRACE(dpi);
         OffscreenDesktop desktop;
         desktop.SetDpi(dpi);
-        ScreenManager manager(desktop, kScreenTable, nullptr);
+        Renderer renderer;
         const long peakBefore = PeakResidentKilobytes();
-        try {
-            manager.Show(frmFlash);
-            ADD_FAILURE() << "the splash loaded";
-        } catch (const LoadFailure& e) {
-            EXPECT_NE(std::string(e.what()).find("frmFlash"), std::string::npos) << e.what();
-        }
+        const Expected<std::unique_ptr<ScreenInstance>> loaded = ScreenInstance::Load(frmFlash, desktop, renderer);
+        ASSERT_FALSE(loaded) << "the splash loaded";
+        EXPECT_NE(loaded.error().message.find("frmFlash"), std::string::npos) << loaded.error().message;
         EXPECT_LT(PeakResidentKilobytes() - peakBefore, 256 * 1024) << "the splash was drawn";
-        EXPECT_FALSE(manager.IsLoaded("frmFlash"));
         EXPECT_TRUE(desktop.Log().empty()) << "a window was created";
     }
 }

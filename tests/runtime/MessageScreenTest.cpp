@@ -28,9 +28,10 @@ public:
         : ForwardingDesktop(real), onBox_(std::move(onBox)) {}
     OffscreenDesktop real;
 
-    void ShowWindow(WindowId window) override {
-        real.ShowWindow(window);
-        if (real.Find(window)->request.title == kTitle) onBox_(real, window);
+    Expected<void> ShowWindow(WindowId window) override {
+        Expected<void> shown = real.ShowWindow(window);
+        if (shown && real.Find(window)->request.title == kTitle) onBox_(real, window);
+        return shown;
     }
 
 private:

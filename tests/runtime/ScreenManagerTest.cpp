@@ -239,7 +239,7 @@ TEST_F(ScreenManagerTest, EndProgramInsideALoadHandlerEndsTheShowThatRanIt) {
     EXPECT_TRUE(desktop.Windows().empty());
 }
 
-TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
+TEST(ScreenManagerEnd, NothingAHandlerAsksAfterEndProgramIsDoneAndPendingWorkIsDropped) {
     OffscreenDesktop d;
     static constexpr ControlDef controls[] = {
         {.kind = Timer, .name = "Tick", .Interval = 100},
@@ -253,13 +253,12 @@ TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
                                  .controls = controls};
     static constexpr std::array<const ScreenDef*, 1> table{&S};
     int ticks = 0;
-    bool restRan = false;
     std::unique_ptr<ScreenManager> m;
     m = std::make_unique<ScreenManager>(d, table, [&](std::string_view, std::string_view source, ScreenEvent) {
         if (source == "Tick") ++ticks;
         if (source == "OK") {
             m->EndProgram();
-            restRan = true;
+            m->Show(S);
         }
     });
     m->Start("S");
@@ -267,7 +266,8 @@ TEST(ScreenManagerEnd, EndProgramUnwindsTheHandlerAndDropsPendingWork) {
     d.Post({.kind = InputKind::KeyDown, .window = 1, .key = Key::Enter});
     d.SetHorizon(T0 + 1s);
     EXPECT_EQ(m->RunUntilIdle(), ScreenManager::StepResult::Ended);
-    EXPECT_FALSE(restRan);
+    EXPECT_EQ(std::ranges::count(d.Log(), OffscreenDesktop::Op::Create, &OffscreenDesktop::LogEntry::op), 1)
+        << "a window was made after the end";
     EXPECT_EQ(ticks, 0);
     EXPECT_TRUE(d.Windows().empty());
     EXPECT_EQ(m->ExitStatus(), 0);
@@ -280,8 +280,9 @@ TEST(ScreenManagerFailure, AWindowThatCannotBeCreatedEndsInAMessageBox) {
     run.manager.Start("A");
     run.desktop.SetHorizon(T0 + 1s);
     EXPECT_EQ(run.manager.RunUntilIdle(), ScreenManager::StepResult::Ended);
-    // The handler stopped at the failed Show: A was never unloaded by it.
-    EXPECT_EQ(run.recorder.log, (std::vector<std::string>{"200 A.Next"}));
+    // The handler runs on past the failed Show; the failure ends the program
+    // once it returns.
+    EXPECT_EQ(run.recorder.log, (std::vector<std::string>{"200 A.Next", "200 after Show B"}));
     ASSERT_TRUE(run.manager.FailureMessage());
     EXPECT_NE(run.manager.FailureMessage()->find("B"), std::string::npos);
     EXPECT_NE(run.manager.ExitStatus(), 0);

@@ -13,8 +13,8 @@ public:
     TimePoint Now() const override { return inner_.Now(); }
     int Dpi() const override { return inner_.Dpi(); }
     SystemColours Colours() const override { return inner_.Colours(); }
-    WindowId CreateWindow(const WindowSpec& request) override { return inner_.CreateWindow(request); }
-    void ShowWindow(WindowId window) override { inner_.ShowWindow(window); }
+    Expected<WindowId> CreateWindow(const WindowSpec& request) override { return inner_.CreateWindow(request); }
+    Expected<void> ShowWindow(WindowId window) override { return inner_.ShowWindow(window); }
     void Present(WindowId window, const Bitmap& image) override { inner_.Present(window, image); }
     void DestroyWindow(WindowId window) override { inner_.DestroyWindow(window); }
     Wakeup Wait(std::optional<TimePoint> deadline) override { return inner_.Wait(deadline); }

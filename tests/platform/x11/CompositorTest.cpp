@@ -77,20 +77,20 @@ TEST_P(CompositorTest, TheOldWindowGoesOnlyOnceTheNextIsDrawn) {
     auto pump = [&] { (void)desktop.Wait(desktop.Now() + 5ms); };
 
     const WindowSpec first = Window("first"), second = Window("second");
-    const WindowId old = desktop.CreateWindow(first);
+    const WindowId old = desktop.CreateWindow(first).value();
     desktop.Present(old, Bitmap(first.width, first.height, OpaquePixel(0x336699)));
-    desktop.ShowWindow(old);
+    EXPECT_TRUE(desktop.ShowWindow(old));
     const unsigned long oldXid = desktop.NativeWindow(old);
     ASSERT_TRUE(Eventually([&] { return observer->Viewable(oldXid); }, pump));
 
-    const WindowId next = desktop.CreateWindow(second);
+    const WindowId next = desktop.CreateWindow(second).value();
     const unsigned long nextXid = desktop.NativeWindow(next);
     if (compositor) {
         compositor->Watch(oldXid);
         compositor->Watch(nextXid);
     }
     desktop.Present(next, Bitmap(second.width, second.height, OpaquePixel(0x808080)));
-    desktop.ShowWindow(next);
+    EXPECT_TRUE(desktop.ShowWindow(next));
     desktop.DestroyWindow(old);
 
     if (c.sendFrameDrawn) {

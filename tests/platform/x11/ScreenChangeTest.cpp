@@ -62,11 +62,11 @@ TEST_F(FrameTest, InEveryMoveTheNextWindowIsOnTheDisplayBeforeTheOldOneGoes) {
         observer->TakeChanges();
 
         // As a handler does it: the next screen shown, then the old one unloaded.
-        const WindowId next = desktop->CreateWindow(move.to);
+        const WindowId next = desktop->CreateWindow(move.to).value();
         const unsigned long nextXid = Xid(next);
         observer->Watch(nextXid);
         desktop->Present(next, Bitmap(move.to.width, move.to.height, OpaquePixel(0x808080)));
-        desktop->ShowWindow(next);
+        EXPECT_TRUE(desktop->ShowWindow(next));
         desktop->DestroyWindow(old);
         ASSERT_TRUE(PumpUntil([&] { return !observer->Exists(oldXid) && observer->Viewable(nextXid); }));
 
@@ -92,9 +92,9 @@ TEST_F(FrameTest, InEveryMoveTheNextWindowIsOnTheDisplayBeforeTheOldOneGoes) {
 
 TEST_F(WindowTest, TheLastWindowGoingTakesEveryOtherWithItAtOnce) {
     const WindowId old = Open(kMoves[1].from);
-    const WindowId next = desktop->CreateWindow(kMoves[1].to);
+    const WindowId next = desktop->CreateWindow(kMoves[1].to).value();
     const unsigned long oldXid = Xid(old), nextXid = Xid(next);
-    desktop->ShowWindow(next);
+    EXPECT_TRUE(desktop->ShowWindow(next));
     desktop->DestroyWindow(old);
     desktop->DestroyWindow(next);  // the program ends before the next was mapped
     // The desktop is not read again: nothing is left waiting for it.

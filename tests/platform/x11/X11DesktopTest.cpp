@@ -83,7 +83,7 @@ TEST_F(X11Test, WindowIconCarriesEveryImageOrIsAbsent) {
 
     // Looked at before it is mapped: the window manager may give a window
     // without an icon one of its own.
-    const WindowId without = desktop->CreateWindow(Spec("no icon", 100, 50, Frame::TitleBar, true));
+    const WindowId without = desktop->CreateWindow(Spec("no icon", 100, 50, Frame::TitleBar, true)).value();
     EXPECT_TRUE(observer->Cardinals(Xid(without), "_NET_WM_ICON").empty());
 }
 
@@ -341,15 +341,15 @@ TEST_F(X11Test, ResourceChangesAreReportedWithTheNewDensityAndColours) {
     EXPECT_EQ(desktop->Colours(), x11::ParseDesktopResources(before).colours);
 }
 
-TEST_F(X11Test, WindowTheServerRefusesIsAPlatformErrorAndTheDesktopGoesOn) {
+TEST_F(X11Test, WindowTheServerRefusesIsAnErrorAndTheDesktopGoesOn) {
     // Property data past the largest request the server takes.
     WindowSpec huge = Spec("huge icon", 100, 100, Frame::TitleBar, true);
     huge.icons = {Bitmap(2100, 2100, OpaquePixel(0))};
-    EXPECT_THROW(desktop->CreateWindow(huge), PlatformError);
-    EXPECT_THROW(desktop->CreateWindow(Spec("empty", 0, 100, Frame::Undecorated)), PlatformError);
-    EXPECT_THROW(desktop->CreateWindow(Spec("too wide", 70000, 100, Frame::Undecorated)), PlatformError);
+    EXPECT_FALSE(desktop->CreateWindow(huge));
+    EXPECT_FALSE(desktop->CreateWindow(Spec("empty", 0, 100, Frame::Undecorated)));
+    EXPECT_FALSE(desktop->CreateWindow(Spec("too wide", 70000, 100, Frame::Undecorated)));
     // Sides X takes, but an image past what Xlib addresses (4 x 30000 x 30000 bytes).
-    EXPECT_THROW(desktop->CreateWindow(Spec("too large", 30000, 30000, Frame::Undecorated)), PlatformError);
+    EXPECT_FALSE(desktop->CreateWindow(Spec("too large", 30000, 30000, Frame::Undecorated)));
     const WindowId ok = Open(Spec("after", 100, 100, Frame::Undecorated));
     EXPECT_TRUE(observer->Viewable(Xid(ok)));
 }
@@ -382,7 +382,7 @@ TEST_F(X11Test, AwaitOnScreenReturnsOnceTheWindowIsOnTheDisplayAndKeepsInput) {
     desktop->AwaitOnScreen(id, kPatience);
     EXPECT_LT(desktop->Now() - before, kPatience) << "waited out its timeout for a window already there";
 
-    const WindowId hidden = desktop->CreateWindow(Spec("hidden", 100, 100, Frame::TitleBar));
+    const WindowId hidden = desktop->CreateWindow(Spec("hidden", 100, 100, Frame::TitleBar)).value();
     const auto start = desktop->Now();
     desktop->AwaitOnScreen(hidden, kPatience);
     EXPECT_LT(desktop->Now() - start, kPatience) << "waited out its timeout for a window never shown";

@@ -117,9 +117,9 @@ protected:
 
     // Created, showing `image` and shown, without waiting for anything.
     WindowId Show(const WindowSpec& spec, const Bitmap& image) {
-        const WindowId id = desktop->CreateWindow(spec);
+        const WindowId id = desktop->CreateWindow(spec).value();
         desktop->Present(id, image);
-        desktop->ShowWindow(id);
+        EXPECT_TRUE(desktop->ShowWindow(id));
         return id;
     }
     WindowId Show(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
