@@ -1,6 +1,7 @@
 #include "platform/sound/SoundThread.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "platform/sound/WindowsPath.h"
 
@@ -25,11 +26,20 @@ struct SoundThread::Shared {
     std::condition_variable_any done;
 };
 
-SoundThread::SoundThread(std::optional<std::filesystem::path> winePrefix, OpenSoundOutput open)
-    : shared_(std::make_shared<Shared>(std::move(winePrefix), std::move(open))),
-      worker_([shared = shared_](std::stop_token stop) { Work(shared, stop); }) {}
+std::jthread StartWorkerThread(std::function<void(std::stop_token)> body) { return std::jthread(std::move(body)); }
+
+SoundThread::SoundThread(std::optional<std::filesystem::path> winePrefix, OpenSoundOutput open,
+                         const StartWorker& start)
+    : shared_(std::make_shared<Shared>(std::move(winePrefix), std::move(open))) {
+    try {
+        worker_ = start([shared = shared_](std::stop_token stop) { Work(shared, stop); });
+    } catch (const std::system_error&) {
+        // No thread to spare: no worker, and every cue is silence.
+    }
+}
 
 SoundThread::~SoundThread() {
+    if (!worker_.joinable()) return;
     worker_.request_stop();
     bool finished;
     {
@@ -41,6 +51,7 @@ SoundThread::~SoundThread() {
 }
 
 void SoundThread::Play(const SoundRequest& sound) {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->pending = Shared::Request{std::string(sound.windowsPath), std::string(sound.themeEvent)};

@@ -9,6 +9,9 @@
 // whatever is sounding and starts the new one. SoundOutput is the seam: the
 // program's is libcanberra (CanberraSound.h), the tests' a recorder.
 //
+// With no thread to spare (a limit on processes or threads reached) the
+// worker never starts and every cue is silence, as with no sound system.
+//
 // A sound system can also stall for good (a hung server, a device that never
 // takes a sample). Going away therefore waits for the worker only a moment;
 // a worker stuck inside the sound system is left to the end of the process,
@@ -41,9 +44,15 @@ public:
 // Called on the worker; nothing means no sound system at all (silence).
 using OpenSoundOutput = std::function<std::unique_ptr<SoundOutput>()>;
 
+// Starts the worker's thread running `body`; throws std::system_error where
+// no thread can be started, as std::jthread's constructor does.
+using StartWorker = std::function<std::jthread(std::function<void(std::stop_token)> body)>;
+std::jthread StartWorkerThread(std::function<void(std::stop_token)> body);
+
 class SoundThread final : public SoundPlayer {
 public:
-    SoundThread(std::optional<std::filesystem::path> winePrefix, OpenSoundOutput open);
+    SoundThread(std::optional<std::filesystem::path> winePrefix, OpenSoundOutput open,
+                const StartWorker& start = StartWorkerThread);
     ~SoundThread() override;  // stops the worker; a request not yet started is dropped
     SoundThread(const SoundThread&) = delete;
     SoundThread& operator=(const SoundThread&) = delete;
@@ -57,7 +66,7 @@ private:
     static void Work(const std::shared_ptr<Shared>& shared, std::stop_token stop);
 
     std::shared_ptr<Shared> shared_;
-    std::jthread worker_;  // last: it starts once everything above exists, and is stopped first
+    std::jthread worker_;  // last: it starts once everything above exists, and is stopped first; none: silence
 };
 
 }  // namespace vanishio

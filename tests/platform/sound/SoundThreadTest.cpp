@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -196,6 +197,24 @@ TEST(SoundThread, WithNoSoundSystemEveryCueIsSilence) {
         sound.Play(kChord);
     }  // and the destructor still returns
     EXPECT_TRUE(opened);
+}
+
+TEST(SoundThread, WithNoThreadToSpareEveryCueIsSilence) {
+    bool opened = false;
+    {
+        SoundThread sound(
+            std::nullopt,
+            [&]() -> std::unique_ptr<SoundOutput> {
+                opened = true;
+                return nullptr;
+            },
+            [](std::function<void(std::stop_token)>) -> std::jthread {
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            });
+        sound.Play(kChimes);
+        sound.Play(kChord);
+    }  // and the destructor returns, with no worker to stop
+    EXPECT_FALSE(opened);
 }
 
 }  // namespace
