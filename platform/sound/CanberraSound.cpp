@@ -4,9 +4,18 @@
 // event id: libcanberra looks an event id up in the theme in preference to
 // the file, so giving both would play the theme sound.
 //
-// On a machine with no sound card at all, ALSA writes its complaints to
-// stderr on every cue; where its header is at hand those are turned off, as
-// a cue that cannot sound says nothing.
+// A cue that cannot sound says nothing, but the libraries under libcanberra
+// write their complaints to stderr: ALSA on a machine with no sound card, on
+// every cue (where its header is at hand those are turned off), and libpulse
+// wherever it cannot work (a home it cannot write, too few descriptors,
+// little address space). libpulse has no public switch for its log; its
+// own log functions, exported by the library it brings along, send the log
+// nowhere.
+//
+// libpulse sizes its shared-memory pool by truncating a file; under a
+// file-size limit that kills the program with SIGXFSZ. The signal is ignored
+// from the sound's opening on: the truncation then fails and libpulse does
+// without shared memory. Nothing else in the program writes files.
 //
 // libcanberra is not linked but opened (dlopen) on the sound thread when it
 // starts: loaded at exec, it and what it brings along (vorbis, ogg, tdb,
@@ -26,6 +35,7 @@
 #include <canberra.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <signal.h>
 #ifdef VANISHIO_QUIET_ALSA
 #include <alsa/asoundlib.h>
 #endif
@@ -87,8 +97,39 @@ void KeepDriverModulesLoaded() {
         if (void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) ::dlclose(handle);
 }
 
+// libpulse's log, sent nowhere (a target parsed from "null", which keeps to
+// the library's names rather than its numbering of targets).
+struct PulseLog {
+    struct Target;  // opaque
+    using ParseTarget = Target*(const char* name);
+    using SetTarget = int(Target* target);
+    using FreeTarget = void(Target* target);
+
+    SharedLibrary pulse{"libpulse.so.0"};
+
+    void SendNowhere() const {
+        auto* parse = pulse.Find<ParseTarget>("pa_log_parse_target");
+        auto* set = pulse.Find<SetTarget>("pa_log_set_target");
+        auto* release = pulse.Find<FreeTarget>("pa_log_target_free");
+        if (!parse || !set || !release) return;
+        if (Target* nowhere = parse("null")) {
+            set(nowhere);
+            release(nowhere);
+        }
+    }
+};
+
+void IgnoreFileSizeLimitSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 // The part of libcanberra the program uses.
 struct Canberra {
+    // Kept open, like ALSA below, so that its log stays where it was sent.
+    PulseLog pulseLog;
 #ifdef VANISHIO_QUIET_ALSA
     // Kept open so that the handler set in it holds when libcanberra's ALSA
     // backend loads the same library.
@@ -122,8 +163,10 @@ public:
         : canberra_(std::move(canberra)), context_(std::move(context)) {}
 
     static std::unique_ptr<SoundOutput> Open() {
+        IgnoreFileSizeLimitSignal();
         auto canberra = std::make_unique<Canberra>();
         if (!canberra->Complete()) return nullptr;
+        canberra->pulseLog.SendNowhere();
 #ifdef VANISHIO_QUIET_ALSA
         if (canberra->setAlsaErrorHandler) canberra->setAlsaErrorHandler(&SayNothing);
 #endif
@@ -162,12 +205,14 @@ private:
 
 }  // namespace
 
+std::unique_ptr<SoundOutput> OpenCanberraOutput() { return CanberraOutput::Open(); }
+
 CanberraSound::CanberraSound() : CanberraSound(UserWinePrefix()) {}
 
 CanberraSound::CanberraSound(std::optional<std::filesystem::path> winePrefix) : winePrefix_(std::move(winePrefix)) {}
 
 void CanberraSound::Prepare() {
-    if (!thread_) thread_.emplace(winePrefix_, &CanberraOutput::Open);
+    if (!thread_) thread_.emplace(winePrefix_, &OpenCanberraOutput);
 }
 
 }  // namespace vanishio
