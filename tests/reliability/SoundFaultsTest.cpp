@@ -18,10 +18,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -72,21 +74,78 @@ struct SoundWorld {
     }
 };
 
-// What the desktop saw of one whole run, Enter on both buttons, with
-// `sound` as the player, and a pause in real time between cues so that each
-// one reaches the sound system.
-std::vector<std::string> WholeRun(SoundPlayer& sound, bool pause) {
-    OffscreenDesktop desktop;
-    struct Pausing final : SoundPlayer {
-        SoundPlayer& inner;
-        bool pause;
-        Pausing(SoundPlayer& i, bool p) : inner(i), pause(p) {}
-        void Play(const SoundRequest& s) override {
-            inner.Play(s);
-            if (pause) std::this_thread::sleep_for(30ms);
+// The real output, watched: how many cues the worker has begun on (each
+// begins with a Stop), and whether it is inside the sound system now.
+class WatchedOutput final : public SoundOutput {
+public:
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int begun = 0;
+        bool inside = false;
+    };
+
+    WatchedOutput(std::unique_ptr<SoundOutput> real, Progress& progress)
+        : real_(std::move(real)), progress_(progress) {}
+    void Stop() override {
+        Note(true, +1);
+        real_->Stop();
+        Note(false, 0);
+    }
+    void PlayFile(const fs::path& file) override {
+        Note(true, 0);
+        real_->PlayFile(file);
+        Note(false, 0);
+    }
+    void PlayThemeSound(std::string_view id) override {
+        Note(true, 0);
+        real_->PlayThemeSound(id);
+        Note(false, 0);
+    }
+
+private:
+    void Note(bool inside, int begun) {
+        {
+            std::lock_guard lock(progress_.mutex);
+            progress_.inside = inside;
+            progress_.begun += begun;
         }
-    } pausing(sound, pause);
-    Trick trick(desktop, pausing);
+        progress_.changed.notify_all();
+    }
+    std::unique_ptr<SoundOutput> real_;
+    Progress& progress_;
+};
+
+// The real player whose Play returns once the worker has begun on that cue,
+// or is held inside the sound system by an earlier one (a cue then waiting
+// is replaced by the next, as it would be), so that every cue the sound
+// system can take reaches it.
+class RealPlayerCueByCue final : public SoundPlayer {
+public:
+    explicit RealPlayerCueByCue(const fs::path& winePrefix)
+        : thread_(winePrefix, [this]() -> std::unique_ptr<SoundOutput> {
+              auto real = OpenCanberraOutput();
+              return real ? std::make_unique<WatchedOutput>(std::move(real), progress_) : nullptr;
+          }) {}
+
+    void Play(const SoundRequest& sound) override {
+        thread_.Play(sound);
+        ++played_;
+        std::unique_lock lock(progress_.mutex);
+        progress_.changed.wait(lock, [&] { return progress_.begun >= played_ || progress_.inside; });
+    }
+
+private:
+    WatchedOutput::Progress progress_;  // first: the worker's output reports here until the thread is gone
+    int played_ = 0;
+    SoundThread thread_;
+};
+
+// What the desktop saw of one whole run, Enter on both buttons, with
+// `sound` as the player.
+std::vector<std::string> WholeRun(SoundPlayer& sound) {
+    OffscreenDesktop desktop;
+    Trick trick(desktop, sound);
     // A run that ends early shows in its log, which is what the caller compares.
     if (testing::RunPressingEnter(trick, desktop)) trick.Manager().RunUntilIdle();
     std::vector<std::string> log;
@@ -107,11 +166,11 @@ std::vector<std::string> WholeRun(SoundPlayer& sound, bool pause) {
     }).detach();
 
     Silence silence;
-    const auto expected = WholeRun(silence, false);
+    const auto expected = WholeRun(silence);
     std::vector<std::string> seen;
     {
-        CanberraSound real(world.prefix());
-        seen = WholeRun(real, true);
+        RealPlayerCueByCue real(world.prefix());
+        seen = WholeRun(real);
         for (const SoundCueDef& cue : kSoundCues) real.Play({cue.path, cue.themeEvent});
     }
     if (seen != expected) {
