@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Density.h"
 #include "platform/Expected.h"
 #include "platform/SystemColours.h"
 #include "platform/WindowDescription.h"
@@ -109,11 +110,6 @@ struct DeadlineReached {};
 struct NothingMore {};
 
 using Wakeup = std::variant<InputEvent, DeadlineReached, NothingMore>;
-
-// The densities real screens have, from an old low-resolution monitor to a
-// phone-like panel. A desktop setting outside them is a mistake, and taking
-// it would make windows of gigabytes: the standard 96 holds instead.
-constexpr int kLeastDpi = 48, kMostDpi = 480;
 
 class Desktop {
 public:

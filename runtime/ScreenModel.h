@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/Density.h"
 #include "platform/SystemColours.h"
 
 namespace vanishio {
@@ -81,7 +82,6 @@ struct ControlDef {
 
 // ---- Units -----------------------------------------------------------------
 
-constexpr int kStandardDpi = 96;
 constexpr int kTwipsPerInch = 1440;
 
 // Exact at 96 dpi (twips / 15); rounded to the nearest pixel elsewhere.

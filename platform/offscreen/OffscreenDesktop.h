@@ -83,7 +83,7 @@ public:
 private:
     TimePoint now_ = kStart;
     std::optional<TimePoint> horizon_;
-    int dpi_ = 96;
+    int dpi_ = kStandardDpi;
     SystemColours colours_ = SystemColours::Standard();
     int screenWidth_, screenHeight_;
     WindowId nextId_ = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Density.h"
 #include "platform/Expected.h"
 
 namespace vanishio {
@@ -32,7 +33,7 @@ struct IconImageSource {
 struct JpegOptions {
     int quality = 92;
     bool progressive = true;
-    int dpi = 96;
+    int dpi = kStandardDpi;
     bool subsampleChroma = true;  // false: full-resolution colour, for crisp small pictures
 };
 

@@ -15,12 +15,10 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/Density.h"
 #include "platform/SystemColours.h"
 
 namespace vanishio::x11 {
-
-// The density of a desktop that gives none.
-constexpr int kDefaultDpi = 96;
 
 // The density, rounded, where it is one a real screen has.
 std::optional<int> PlausibleDpi(double dpi);

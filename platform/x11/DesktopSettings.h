@@ -27,7 +27,7 @@ public:
     DesktopSettings(_XDisplay* display, unsigned long root, ErrorTrapState& trap, SettingsAtoms atoms,
                     const char* resources);
 
-    int Dpi() const { return resources_.dpi.value_or(xsettingsDpi_.value_or(kDefaultDpi)); }
+    int Dpi() const { return resources_.dpi.value_or(xsettingsDpi_.value_or(kStandardDpi)); }
     SystemColours Colours() const { return resources_.colours; }
 
     // What the server says; each returns whether the change counts, to be

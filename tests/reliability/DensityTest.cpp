@@ -302,7 +302,7 @@ TEST(Density, XftDpiIsTakenOnlyWithinTheRangeOfRealScreens) {
         {"1", 96},   {"0", 96},      {"-120", 96}, {"inf", 96},  {"nan", 96},   {"", 96},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(x11::ParseDesktopResources(std::string("Xft.dpi: ") + c.value + "\n").dpi.value_or(x11::kDefaultDpi),
+        EXPECT_EQ(x11::ParseDesktopResources(std::string("Xft.dpi: ") + c.value + "\n").dpi.value_or(kStandardDpi),
                   c.dpi)
             << "Xft.dpi: " << c.value;
 }

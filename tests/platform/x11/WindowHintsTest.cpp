@@ -116,7 +116,7 @@ TEST(DesktopResourcesTest, ReadsDensityAndColourOverrides) {
     };
     for (const Case& c : cases) {
         const DesktopResources r = ParseDesktopResources(c.resources);
-        EXPECT_EQ(r.dpi.value_or(kDefaultDpi), c.dpi) << c.resources;
+        EXPECT_EQ(r.dpi.value_or(kStandardDpi), c.dpi) << c.resources;
         SystemColours expected = SystemColours::Standard();
         if (c.colourIndex >= 0) expected.rgb[static_cast<std::size_t>(c.colourIndex)] = c.colour;
         EXPECT_EQ(r.colours, expected) << c.resources;
