@@ -3,9 +3,10 @@
 // a density, measured and drawn. The renderer itself needs no font library,
 // so a screen without text (a picture alone) is drawn before one is loaded.
 //
-// OpenTypesetter is defined by one of two libraries the program links: the
-// fonts linked in (tests, tools, the static build) or the program's private
-// text module opened at run time (the shared build).
+// OpenTypesetter is not the runtime's own: each program that links the
+// runtime hands it the fonts by linking one of two definitions, the fonts
+// linked in (tests, tools, the static build) or the loader of the program's
+// private fonts module, opened at run time (the shared build).
 
 #include <cstdint>
 #include <memory>
