@@ -5,7 +5,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-artwork}
-cmake -S "$root" -B "$build" -G Ninja -DVANISHIO_ARTWORK=ON -DVANISHIO_TESTS=OFF >/dev/null
+cmake -S "$root" --preset artwork -B "$build" >/dev/null
 cmake --build "$build" --target vanishio-artwork
 "$build/assets/src/vanishio-artwork" "$root/assets" "$root/packaging" "$root/docs/assets-contact-sheet.png"
 echo "regenerated the pictures in $root/assets"

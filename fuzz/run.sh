@@ -12,8 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-${VANISHIO_FUZZ_SECONDS:-30}}
 build=${VANISHIO_FUZZ_BUILD:-build-fuzz}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANISHIO_TESTS=OFF -DVANISHIO_FUZZ=ON >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target FuzzJpeg FuzzIcon FuzzXSettings FuzzResources >/dev/null
 
 status=0

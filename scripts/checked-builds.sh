@@ -21,7 +21,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VANISHIO_STORM_EVENTS=${VANISHIO_STORM_EVENTS:-30000}
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan)"
-cmake -S . -B build-asan -G Ninja -DVANISHIO_SANITIZE=ON -DVANISHIO_TESTS=ON >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs"
 
 step "every test, sanitized"
@@ -32,7 +32,7 @@ build-asan/storyboard/vanishio-storyboard --timeline -o build-asan/storyboard.pn
 build-asan/storyboard/vanishio-storyboard --duh --timeline -o build-asan/storyboard-duh.png >/dev/null
 
 step "one whole run under valgrind memcheck (build-valgrind)"
-cmake -S . -B build-valgrind -G Ninja -DVANISHIO_TESTS=OFF >/dev/null
+cmake --preset valgrind >/dev/null
 cmake --build build-valgrind -j "$jobs" --target vanishio-storyboard
 # Only the run itself (--timeline): drawing the storyboard's sheet is not the
 # program. The suppressions name the libraries' own losses.

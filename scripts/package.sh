@@ -38,11 +38,8 @@ export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"
 export DEB_CXXFLAGS_MAINT_APPEND="${DEB_CXXFLAGS_MAINT_APPEND:--fstack-clash-protection}"
 eval "$(dpkg-buildflags --export=sh)"
 CXXFLAGS="$CXXFLAGS $CPPFLAGS"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" \
-    -DCMAKE_INSTALL_BINDIR=games -DVANISHIO_TESTS=OFF -DVANISHIO_BENCH=OFF -DVANISHIO_STATIC_LIBS=OFF \
-    -DVANISHIO_WERROR=ON >/dev/null
+cmake --preset package -B "$build" -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 # Every compile and link line goes to the log, as a distribution's build log
 # keeps them; ninja runs again whatever was built with other flags.
 log=$build/build.log

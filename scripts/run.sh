@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build-run -G Ninja -DVANISHIO_TESTS=OFF -DVANISHIO_BENCH=OFF >/dev/null
+cmake --preset run >/dev/null
 cmake --build build-run --target vanishio vanishio-storyboard
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display here (DISPLAY is not set), so here is a whole run as a storyboard instead."

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
 # One format for the code (.clang-format): unformatted code fails here, before anything is built.
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
-cmake -S . -B build -G Ninja -DVANISHIO_TESTS=ON -DVANISHIO_BENCH=ON -DVANISHIO_WERROR=ON >/dev/null
+cmake --preset test >/dev/null
 cmake --build build
 scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
 # The package is built as a packager would, but on every core unless told otherwise.

@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-bench}
 
-cmake -S "$root" -B "$build" -G Ninja -DVANISHIO_BENCH=ON -DVANISHIO_TESTS=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build"
 "$root/scripts/with-display.sh" "$root/bench/scripts/figures.sh" "$build"
 echo "\$ bench/scripts/screen-gaps.sh $build 3"
