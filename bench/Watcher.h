@@ -76,7 +76,7 @@ public:
     // Which screen of the program the window is, by title and client size.
     std::string ScreenOf(Window client) {
         const std::string title = look_->Text(client, "WM_NAME");
-        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
+        const vanishio::Rect g = look_->ClientGeometry(client);
         if (const vanishio::ScreenDef* s = vanishio::screens::ScreenOfWindow(title, {g.width, g.height}, dpi_))
             return std::string(s->name);
         return title.empty() ? "?" : title;
@@ -84,14 +84,14 @@ public:
 
     // One pixel of the window's middle, as the server has it.
     unsigned long MiddlePixel(Window client) {
-        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
+        const vanishio::Rect g = look_->ClientGeometry(client);
         return look_->PixelAt(g.x + g.width / 2, g.y + g.height / 2);
     }
 
     // Presses the left button at (x, y) of the window, holds it a moment and
     // releases it; the time the release was sent.
     Nanos Click(Window client, int x, int y) {
-        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
+        const vanishio::Rect g = look_->ClientGeometry(client);
         look_->MovePointer(g.x + x, g.y + y);
         look_->Button(1, true);
         SleepFor(0.05);
@@ -101,7 +101,7 @@ public:
     }
 
     Nanos ClickMiddle(Window client) {
-        const vanishio::testing::Geometry g = look_->ClientGeometry(client);
+        const vanishio::Rect g = look_->ClientGeometry(client);
         return Click(client, g.width / 2, g.height / 2);
     }
 

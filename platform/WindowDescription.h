@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Geometry.h"
+
 namespace vanishio {
 
 // How a screen reader reads a window out when it becomes active.
@@ -24,15 +26,10 @@ enum class PartRole {
     Button,  // takes the keyboard, and can be pressed; at most one a window
 };
 
-struct PartBox {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PartBox&) const = default;
-};
-
 struct WindowPart {
     PartRole role = PartRole::Text;
     std::string name;  // a text or a button's caption as stored, a picture's name
-    PartBox box;       // in the window's client pixels
+    Rect box;          // in the window's client pixels
     bool operator==(const WindowPart&) const = default;
 };
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/Density.h"
+#include "platform/Geometry.h"
 #include "platform/SystemColours.h"
 
 namespace vanishio {
@@ -134,11 +135,7 @@ struct ScreenDef {
 // ---- Sizes and colours ------------------------------------------------------
 
 // The size of a screen's window: its client area and the border it draws.
-struct WindowSize {
-    int width, height;
-    bool operator==(const WindowSize&) const = default;
-};
-constexpr WindowSize WindowPixels(const ScreenDef& def, int dpi = kStandardDpi) {
+constexpr Size WindowPixels(const ScreenDef& def, int dpi = kStandardDpi) {
     return {TwipsToPixels(def.ClientWidth, dpi) + 2 * def.DrawnBorder(dpi),
             TwipsToPixels(def.ClientHeight, dpi) + 2 * def.DrawnBorder(dpi)};
 }
@@ -157,27 +154,6 @@ constexpr std::uint32_t ResolveColour(ColourRef colour, const SystemColours& sch
 }
 
 // ---- Geometry and hit testing ----------------------------------------------
-
-// Half-open: holds its left and top edges, not its right and bottom ones.
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    constexpr bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-    constexpr int right() const { return x + width; }
-    constexpr int bottom() const { return y + height; }
-    constexpr bool operator==(const Rect&) const = default;
-};
-
-constexpr Rect Intersect(Rect a, Rect b) {
-    const int x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
-    const int x1 = a.right() < b.right() ? a.right() : b.right();
-    const int y1 = a.bottom() < b.bottom() ? a.bottom() : b.bottom();
-    return (x1 > x0 && y1 > y0) ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
-}
-
-constexpr Rect Deflate(Rect r, int by) {
-    const int width = r.width - 2 * by, height = r.height - 2 * by;
-    return {r.x + by, r.y + by, width > 0 ? width : 0, height > 0 ? height : 0};
-}
 
 // A control's box in pixels at `dpi`, as its table gives it in twips.
 constexpr Rect BoxPixels(const ControlDef& c, int dpi = kStandardDpi) {

@@ -34,7 +34,7 @@ constexpr const ScreenDef* ScreenNamed(std::string_view name) {
 // The screen whose window, at the standard density, has this title and
 // size, as one looking at the desktop tells the screens apart; none for a
 // window of no screen.
-constexpr const ScreenDef* ScreenOfWindow(std::string_view title, WindowSize size, int dpi = kStandardDpi) {
+constexpr const ScreenDef* ScreenOfWindow(std::string_view title, Size size, int dpi = kStandardDpi) {
     for (const ScreenDef* s : kScreenTable)
         if (s->Caption == title && WindowPixels(*s, dpi) == size) return s;
     return nullptr;

@@ -23,9 +23,9 @@ MonitorLookup::MonitorLookup(Display* display, unsigned long root, int screen)
                       (major > 1 || (major == 1 && minor >= 5));
 }
 
-Area MonitorLookup::Primary() const {
+Rect MonitorLookup::Primary() const {
     if (!display_) return {};
-    const Area whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    const Rect whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
     if (!hasMonitorList_) return whole;
     int count = 0;
     const std::unique_ptr<XRRMonitorInfo, MonitorsFree> list(XRRGetMonitors(display_, root_, True, &count));

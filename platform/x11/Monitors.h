@@ -4,7 +4,7 @@
 // reported) the whole root window. Looked up for each window (one round
 // trip), so a monitor set up or changed while the program runs counts.
 
-#include "platform/x11/Geometry.h"
+#include "platform/Geometry.h"
 
 struct _XDisplay;
 
@@ -14,7 +14,7 @@ class MonitorLookup {
 public:
     MonitorLookup() = default;
     MonitorLookup(_XDisplay* display, unsigned long root, int screen);
-    Area Primary() const;
+    Rect Primary() const;
 
 private:
     _XDisplay* display_ = nullptr;

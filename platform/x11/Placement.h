@@ -16,9 +16,9 @@
 
 #include "platform/Desktop.h"
 #include "platform/FrameExtents.h"
+#include "platform/Geometry.h"
 #include "platform/x11/ErrorTrapState.h"
 #include "platform/x11/FrameCache.h"
-#include "platform/x11/Geometry.h"
 #include "platform/x11/Monitors.h"
 
 struct _XDisplay;
@@ -40,7 +40,7 @@ public:
     struct Spot {
         Point at;
         FrameExtents frame;
-        Area monitor;
+        Rect monitor;
     };
     Spot Place(const WindowSpec& window, bool framed) const;
     // The client window created there, from now on followed.
@@ -72,7 +72,7 @@ private:
         bool centred = true;
         Frame kind = Frame::TitleBar;
         FrameExtents centredFor;           // the frame it was last centred for
-        Area monitor;                      // the monitor it is centred on
+        Rect monitor;                      // the monitor it is centred on
         Point askedOrigin;                 // the outer corner last asked for
         bool frameAnnounced = false;       // _NET_FRAME_EXTENTS seen: it outranks the frame's geometry
         unsigned long frameWindow = 0;     // the window manager's window it was put into

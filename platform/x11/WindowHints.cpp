@@ -48,7 +48,7 @@ std::vector<unsigned long> NetWmIcon(std::span<const Bitmap> images) {
     return data;
 }
 
-Point CentredOrigin(Area monitor, int clientWidth, int clientHeight, FrameExtents frame) {
+Point CentredOrigin(Rect monitor, int clientWidth, int clientHeight, FrameExtents frame) {
     const int outerWidth = clientWidth + frame.left + frame.right;
     const int outerHeight = clientHeight + frame.top + frame.bottom;
     return {monitor.x + std::max(0, (monitor.width - outerWidth) / 2),

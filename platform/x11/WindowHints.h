@@ -11,7 +11,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 #include "platform/FrameExtents.h"
-#include "platform/x11/Geometry.h"
+#include "platform/Geometry.h"
 
 namespace vanishio::x11 {
 
@@ -40,6 +40,6 @@ std::vector<unsigned long> NetWmIcon(std::span<const Bitmap> images);
 // The outer top-left corner that centres a client area of the given size,
 // with `frame` around it, on `monitor`. A window larger than the monitor
 // keeps its top-left corner, and so its title bar, on it.
-Point CentredOrigin(Area monitor, int clientWidth, int clientHeight, FrameExtents frame);
+Point CentredOrigin(Rect monitor, int clientWidth, int clientHeight, FrameExtents frame);
 
 }  // namespace vanishio::x11

@@ -242,7 +242,7 @@ Expected<WindowId> X11Desktop::CreateWindow(const WindowSpec& request) {
     // runs (three round trips): ShowWindow asks it once the map is sent.
     const bool framed = request.frame != Frame::Undecorated && HasWindowManager();
     const x11::Placement::Spot spot = placement_.Place(request, framed);
-    const x11::Point at = spot.at;
+    const Point at = spot.at;
     {
         x11::TrapScope scope(connection_->trap, d);
         XSetWindowAttributes attrs{};
@@ -302,7 +302,7 @@ void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& request) {
 
 // A fixed size, and the place the program chose rather than the window
 // manager's own.
-void X11Desktop::SetSizeHints(Xid xid, x11::Point at, const WindowSpec& request) {
+void X11Desktop::SetSizeHints(Xid xid, Point at, const WindowSpec& request) {
     Display* d = connection_->display();
     XSizeHints sizeHints{};
     sizeHints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;

@@ -17,9 +17,9 @@
 
 #include "platform/Desktop.h"
 #include "platform/FrameExtents.h"
+#include "platform/Geometry.h"
 #include "platform/UniqueFd.h"
 #include "platform/x11/DesktopSettings.h"
-#include "platform/x11/Geometry.h"
 #include "platform/x11/HandOver.h"
 #include "platform/x11/Keyboard.h"
 #include "platform/x11/Placement.h"
@@ -75,7 +75,7 @@ private:
     WindowId IdOf(Xid xid) const;
     void WindowManagerChanged();
     void SetWindowProperties(Xid xid, const WindowSpec& request);
-    void SetSizeHints(Xid xid, x11::Point at, const WindowSpec& request);
+    void SetSizeHints(Xid xid, Point at, const WindowSpec& request);
     std::optional<TimePoint> HousekeepingDue() const;
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();

@@ -70,14 +70,14 @@ TEST_F(DesktopFaults, AWindowManagerThatIgnoresTheFrameHintsStillGetsExactSizes)
         ASSERT_NE(window, 0u) << "never mapped";
         EXPECT_TRUE(Eventually(
             [&] {
-                const Geometry g = desktop.Look().ClientGeometry(window);
+                const Rect g = desktop.Look().ClientGeometry(window);
                 return g.width == width && g.height == height;
             },
             nullptr))
             << desktop.Look().ClientGeometry(window);
     }
     // The Next button, by a real click: 1920, 2280 twips from the client's corner.
-    const Geometry welcome = desktop.Look().ClientGeometry(desktop.Look().WindowTitled(kWelcome));
+    const Rect welcome = desktop.Look().ClientGeometry(desktop.Look().WindowTitled(kWelcome));
     desktop.Look().ClickAt(welcome.x + 128 + 40, welcome.y + 152 + 16);
     const unsigned long begin = desktop.Look().WindowTitled(kBegin);
     ASSERT_NE(begin, 0u);
@@ -97,7 +97,7 @@ TEST_F(DesktopFaults, AtXftDpi144And192WindowsAreTheirTwipsAtThatDensity) {
         const unsigned long splash = desktop.Look().WindowTitled(kSplash);
         ASSERT_NE(splash, 0u);
         const auto [width, height] = SizeOf(screens::frmFlash, dpi);
-        const Geometry want = desktop.Centred(width, height);
+        const Rect want = desktop.Centred(width, height);
         EXPECT_TRUE(Eventually([&] { return desktop.Look().ClientGeometry(splash) == want; }, nullptr))
             << desktop.Look().ClientGeometry(splash) << ", not " << want;
         // The picture is the whole window: its last pixel is the picture's own.
@@ -134,7 +134,7 @@ TEST_F(DesktopFaults, AtXftDpi192SetByXrdbAWholeRunTakesItsClicksWhereItsControl
     const auto program = desktop.Start();
     auto clickAt = [&](unsigned long window, int x, int y) {
         ASSERT_TRUE(Eventually([&] { return desktop.Look().Viewable(window); }, nullptr));
-        const Geometry client = desktop.Look().ClientGeometry(window);
+        const Rect client = desktop.Look().ClientGeometry(window);
         desktop.Look().ClickAt(client.x + x, client.y + y);
     };
     auto clickMiddle = [&](const ScreenDef& screen, std::string_view control) {
@@ -160,7 +160,7 @@ TEST_F(DesktopFaults, AtXftDpi192SetByXrdbAWholeRunTakesItsClicksWhereItsControl
     // Twice the density, each of the jack's pixels two by two: the one clicked is the jack's own.
     const Bitmap natural = DecodePicture(*image1.Picture).value().Natural();
     const std::uint32_t drawn = natural.at((x - jack.x) / 2, (y - jack.y) / 2) & 0xFFFFFF;
-    const Geometry client = desktop.Look().ClientGeometry(first);
+    const Rect client = desktop.Look().ClientGeometry(first);
     EXPECT_TRUE(Eventually([&] { return desktop.Look().PixelAt(client.x + x, client.y + y) == drawn; }, nullptr))
         << std::hex << desktop.Look().PixelAt(client.x + x, client.y + y) << ", not the jack's " << drawn;
     clickAt(first, x, y);

@@ -38,7 +38,7 @@ public:
     }
 
     // Where a window of that client size stands with no frame, centred.
-    Geometry Centred(int width, int height) {
+    Rect Centred(int width, int height) {
         return {(Look().ScreenWidth() - width) / 2, (Look().ScreenHeight() - height) / 2, width, height};
     }
 };

@@ -289,7 +289,7 @@ private:
         if (created.window != window) Fail("the window created is not the loaded screen's");
         if (std::ranges::count(pastWindows_, window)) Fail("a window id came back: the screen was not built afresh");
         const ScreenDef& def = DefOf(screen);
-        if (WindowPixels(def, desktop_.Dpi()) != WindowSize{created.width, created.height})
+        if (WindowPixels(def, desktop_.Dpi()) != Size{created.width, created.height})
             Fail("the window is " + std::to_string(created.width) + "x" + std::to_string(created.height));
 
         if (move && move->by == Move::By::Timer) {

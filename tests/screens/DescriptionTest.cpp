@@ -128,7 +128,7 @@ TEST(Description, BoxesAreWhereThePartsAreDrawnAtTheDensity) {
         std::string_view screen;
         int dpi;
         std::size_t part;
-        PartBox box;
+        Rect box;
     } const cases[] = {
         {"frmWelcome", 96, 1, {128, 152, 81, 33}},  // cmdNext: 1920, 2280, 1215 x 495 twips
         {"frmWelcome", 192, 1, {256, 304, 162, 66}},

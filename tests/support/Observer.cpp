@@ -18,11 +18,15 @@
 #include <thread>
 #include <utility>
 
-namespace vanishio::testing {
+namespace vanishio {
 
-std::ostream& operator<<(std::ostream& out, const Geometry& g) {
-    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
 }
+
+}  // namespace vanishio
+
+namespace vanishio::testing {
 
 struct Observer::Impl {
     DisplayConnection display;
@@ -97,7 +101,7 @@ Observer::~Observer() = default;
 unsigned long Observer::Root() const { return impl_->root(); }
 int Observer::ScreenWidth() const { return DisplayWidth(impl_->display.get(), impl_->screen()); }
 int Observer::ScreenHeight() const { return DisplayHeight(impl_->display.get(), impl_->screen()); }
-x11::Area Observer::PrimaryMonitor() const {
+Rect Observer::PrimaryMonitor() const {
     return x11::MonitorLookup(impl_->display.get(), impl_->root(), impl_->screen()).Primary();
 }
 int Observer::ScreenDepth() const { return DefaultDepth(impl_->display.get(), impl_->screen()); }
@@ -132,7 +136,7 @@ std::optional<SizeHints> Observer::NormalHints(unsigned long window) {
     return SizeHints{hints.flags, hints.min_width, hints.min_height, hints.max_width, hints.max_height};
 }
 
-Geometry Observer::ClientGeometry(unsigned long window) {
+Rect Observer::ClientGeometry(unsigned long window) {
     XWindowAttributes attrs{};
     if (!XGetWindowAttributes(impl_->display.get(), window, &attrs)) return {};
     int x = 0, y = 0;

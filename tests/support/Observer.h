@@ -13,7 +13,14 @@
 #include <vector>
 
 #include "platform/FrameExtents.h"
-#include "platform/x11/Geometry.h"
+#include "platform/Geometry.h"
+
+namespace vanishio {
+
+// WxH+X+Y, as X11 geometry strings go.
+std::ostream& operator<<(std::ostream& out, const Rect& r);
+
+}  // namespace vanishio
 
 namespace vanishio::testing {
 
@@ -21,15 +28,6 @@ namespace vanishio::testing {
 // calls it a hang. Only a hang: the machine may stand still for seconds, so
 // no test reads anything into how long a wait took.
 constexpr std::chrono::milliseconds kPatience{30000};
-
-struct Geometry {
-    int x = 0, y = 0;  // client area's top-left corner on the root window
-    int width = 0, height = 0;
-    bool operator==(const Geometry&) const = default;
-};
-
-// WxH+X+Y, as X11 geometry strings go.
-std::ostream& operator<<(std::ostream& out, const Geometry& g);
 
 // What the server said of a watched window or of a child of the root, in
 // the server's order.
@@ -53,14 +51,14 @@ public:
     unsigned long Root() const;
     int ScreenWidth() const;
     int ScreenHeight() const;
-    x11::Area PrimaryMonitor() const;  // as RandR reports it, else the root
+    Rect PrimaryMonitor() const;  // as RandR reports it, else the root
     int ScreenDepth() const;
 
     std::string Text(unsigned long window, const char* property);                      // 8-bit property
     std::vector<unsigned long> Cardinals(unsigned long window, const char* property);  // 32-bit
     std::optional<vanishio::FrameExtents> FrameExtents(unsigned long window);
     std::optional<SizeHints> NormalHints(unsigned long window);
-    Geometry ClientGeometry(unsigned long window);
+    Rect ClientGeometry(unsigned long window);  // the client area on the root window
     bool Viewable(unsigned long window);
     // The child of the root that holds `client`: its frame, or itself.
     unsigned long TopLevelOf(unsigned long client);

@@ -45,7 +45,7 @@ TEST_F(LearntFrameTest, ALaterWindowOfAKindIsCentredAndTakesAClick) {
 
     const WindowId id = Open(Spec("                                     Draw Six", 353, 143, Frame::TitleBar));
     EXPECT_TRUE(Centred(Xid(id), 2)) << Describe(Xid(id));
-    const Geometry g = observer->ClientGeometry(Xid(id));
+    const Rect g = observer->ClientGeometry(Xid(id));
     events.clear();
     observer->ClickAt(g.x + 40, g.y + 30);
     const auto press = Next(InputKind::PointerPress);

@@ -55,12 +55,12 @@ TEST_P(MessageBoxTest, IsCentredWrappedAndReturnsOnceDismissed) {
         seen = true;
         // Placed for the frame it was promised, it moves once if the window
         // manager's differs.
-        Geometry g;
+        Rect g;
         centred = Eventually(
             [&] {
                 g = me->ClientGeometry(box);
                 const auto f = me->FrameExtents(box).value_or(FrameExtents{});
-                const x11::Point want = x11::CentredOrigin(me->PrimaryMonitor(), g.width, g.height, f);
+                const Point want = x11::CentredOrigin(me->PrimaryMonitor(), g.width, g.height, f);
                 return std::abs(g.x - f.left - want.x) <= 1 && std::abs(g.y - f.top - want.y) <= 1;
             },
             nullptr);
@@ -94,7 +94,7 @@ TEST_F(X11Test, ClickOutsideOkLeavesTheMessageBoxUp) {
         auto me = Observer::Open();
         const unsigned long box = AwaitBox(*me, managed);
         if (!box) return;
-        const Geometry g = me->ClientGeometry(box);
+        const Rect g = me->ClientGeometry(box);
         me->ClickAt(g.x + 3, g.y + 3);
         // The box reads its input in order: once it has answered a ping
         // sent after the click, it has seen the click.

@@ -21,7 +21,7 @@ TEST_F(NoWindowManagerTest, WindowsAppearAtTheirSizeCentredAndFocused) {
     for (Frame frame : {Frame::Undecorated, Frame::TitleBar}) {
         const WindowId id = Open(Spec("unmanaged", 345, 190, frame, true));
         const unsigned long xid = Xid(id);
-        const Geometry g = observer->ClientGeometry(xid);
+        const Rect g = observer->ClientGeometry(xid);
         EXPECT_EQ(g.width, 345);
         EXPECT_EQ(g.height, 190);
         EXPECT_EQ(g.x, (observer->ScreenWidth() - 345) / 2);
@@ -37,9 +37,9 @@ TEST_F(NoWindowManagerTest, ReCentresWhenTheFrameItGetsDiffersFromTheOneAnnounce
     const WindowId id = Open(Spec("re-centred", 200, 100, Frame::TitleBar, true));
     const unsigned long xid = Xid(id);
     observer->SetFrameExtents(xid, {4, 6, 30, 10});
-    const x11::Point want = x11::CentredOrigin(observer->PrimaryMonitor(), 200, 100, {4, 6, 30, 10});
+    const Point want = x11::CentredOrigin(observer->PrimaryMonitor(), 200, 100, {4, 6, 30, 10});
     EXPECT_TRUE(PumpUntil([&] {
-        const Geometry g = observer->ClientGeometry(xid);
+        const Rect g = observer->ClientGeometry(xid);
         return g.x == want.x && g.y == want.y;  // no window manager: the window stands where it is put
     }));
 }
@@ -47,7 +47,7 @@ TEST_F(NoWindowManagerTest, ReCentresWhenTheFrameItGetsDiffersFromTheOneAnnounce
 TEST_F(NoWindowManagerTest, InputStillArrives) {
     const WindowId id = Open(Spec("unmanaged input", 200, 100, Frame::TitleBar));
     ASSERT_TRUE(PumpUntil([&] { return observer->FocusedWindow() == Xid(id); }));
-    const Geometry g = observer->ClientGeometry(Xid(id));
+    const Rect g = observer->ClientGeometry(Xid(id));
     observer->ClickAt(g.x + 10, g.y + 20);
     const auto press = Next(InputKind::PointerPress);
     ASSERT_TRUE(press);

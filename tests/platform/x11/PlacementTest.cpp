@@ -33,8 +33,8 @@ protected:
     }
 
     // The outer window, frame included, on the root.
-    x11::Area Outer(unsigned long xid) {
-        const Geometry g = observer->ClientGeometry(xid);
+    Rect Outer(unsigned long xid) {
+        const Rect g = observer->ClientGeometry(xid);
         const FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
         return {g.x - f.left, g.y - f.top, g.width + f.left + f.right, g.height + f.top + f.bottom};
     }
@@ -42,7 +42,7 @@ protected:
     // Where the window stands once `placed` holds of it (the desktop may
     // have to read what the window manager said of its frame first), or
     // where it stood when that gave up.
-    x11::Area Settled(WindowId id, Frame frame, const std::function<bool(const x11::Area&)>& placed) {
+    Rect Settled(WindowId id, Frame frame, const std::function<bool(const Rect&)>& placed) {
         const unsigned long xid = Xid(id);
         // Some window managers announce no frame for an undecorated window.
         const bool announced = !managed || frame == Frame::Undecorated;
@@ -65,11 +65,11 @@ TEST_F(PlacementTest, CentredOnThePrimaryOfTwoMonitorsFrameIncluded) {
     for (const Frame frame : {Frame::Undecorated, Frame::TitleBar}) {
         SCOPED_TRACE(static_cast<int>(frame));
         const WindowId id = Show(Spec("two monitors", 345, 190, frame, true));
-        auto centred = [](const x11::Area& outer) {
+        auto centred = [](const Rect& outer) {
             return std::abs(outer.x + outer.width / 2 - (512 + 256)) <= 2 &&
                    std::abs(outer.y + outer.height / 2 - 384) <= 2;
         };
-        const x11::Area outer = Settled(id, frame, centred);
+        const Rect outer = Settled(id, frame, centred);
         EXPECT_TRUE(centred(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
                                     << outer.y;
         desktop->DestroyWindow(id);
@@ -90,12 +90,12 @@ TEST_F(PlacementTest, AWindowLargerThanItsMonitorKeepsItsTopLeftCornerOnIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const WindowId id = Show(Spec(c.title, c.width, c.height, c.frame, true));
-        auto placed = [](const x11::Area& outer) {
+        auto placed = [](const Rect& outer) {
             const bool x = outer.width > 320 ? outer.x == 100 : std::abs(outer.x + outer.width / 2 - (100 + 160)) <= 2;
             const bool y = outer.height > 240 ? outer.y == 60 : std::abs(outer.y + outer.height / 2 - (60 + 120)) <= 2;
             return x && y;
         };
-        const x11::Area outer = Settled(id, c.frame, placed);
+        const Rect outer = Settled(id, c.frame, placed);
         EXPECT_TRUE(placed(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
                                    << outer.y;
         desktop->DestroyWindow(id);

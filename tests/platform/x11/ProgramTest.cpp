@@ -49,7 +49,7 @@ TEST_F(X11Test, SplashIsDrawnOnceStarted) {
     ASSERT_NE(splash, 0u);
     // Drawn: the middle of the window is the picture, not the black the
     // window starts with.
-    const Geometry g = observer->ClientGeometry(splash);
+    const Rect g = observer->ClientGeometry(splash);
     EXPECT_TRUE(Eventually([&] { return observer->PixelAt(g.x + g.width / 2, g.y + g.height / 2) != 0; }, nullptr))
         << "the splash stayed black";
     program.Signal(SIGTERM);

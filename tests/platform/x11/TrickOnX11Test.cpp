@@ -21,7 +21,7 @@ TEST_F(WindowTest, TrickRunsFromTheSplashThroughNextToDrawSix) {
         const unsigned long xid = Xid(*manager.WindowOf(screen));
         return Eventually(
             [&] {
-                const Geometry g = observer->ClientGeometry(xid);
+                const Rect g = observer->ClientGeometry(xid);
                 return observer->Viewable(xid) && g.width == width && g.height == height && Centred(xid) &&
                        (!managed || observer->ActiveWindow() == xid);
             },
@@ -39,7 +39,7 @@ TEST_F(WindowTest, TrickRunsFromTheSplashThroughNextToDrawSix) {
     EXPECT_TRUE(settled("frmWelcome", 345, 190));
 
     // cmdNext: 1920, 2280, 1215 x 495 twips.
-    const Geometry welcome = observer->ClientGeometry(Xid(*manager.WindowOf("frmWelcome")));
+    const Rect welcome = observer->ClientGeometry(Xid(*manager.WindowOf("frmWelcome")));
     observer->ClickAt(welcome.x + 128 + 40, welcome.y + 152 + 16);
     while (!manager.IsLoaded("frmBegin")) ASSERT_EQ(manager.Step(), ScreenManager::StepResult::Delivered);
     EXPECT_FALSE(manager.IsLoaded("frmWelcome"));

@@ -70,7 +70,7 @@ TEST(NetWmIconTest, UnpremultiplyingNeverOverflowsAChannel) {
 
 TEST(CentredOriginTest, CentresTheOuterWindowFrameIncludedOnItsMonitor) {
     const struct {
-        Area monitor;
+        Rect monitor;
         int width, height;
         FrameExtents frame;
         Point want;

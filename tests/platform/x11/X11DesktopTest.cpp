@@ -33,7 +33,7 @@ TEST_F(FrameTest, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
         const WindowId id = Open(spec);
         const unsigned long xid = Xid(id);
 
-        const Geometry g = observer->ClientGeometry(xid);
+        const Rect g = observer->ClientGeometry(xid);
         EXPECT_EQ(g.width, c.width);
         EXPECT_EQ(g.height, c.height);
         EXPECT_TRUE(Centred(xid)) << "client at " << g.x << "," << g.y;
@@ -116,7 +116,7 @@ TEST_F(WindowTest, FocusMovesWithTheActiveWindow) {
 
 TEST_F(WindowTest, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
     const WindowId id = Open(Spec("click", 300, 200, Frame::TitleBar, true));
-    const Geometry g = observer->ClientGeometry(Xid(id));
+    const Rect g = observer->ClientGeometry(Xid(id));
     const struct {
         int button;
         PointerButton expected;
@@ -146,7 +146,7 @@ TEST_F(WindowTest, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
 
 TEST_F(X11Test, MotionIsReportedOnlyWhileAButtonIsHeld) {
     const WindowId id = Open(Spec("motion", 300, 200, Frame::Undecorated));
-    const Geometry g = observer->ClientGeometry(Xid(id));
+    const Rect g = observer->ClientGeometry(Xid(id));
     events.clear();
     observer->MovePointer(g.x + 10, g.y + 10);
     observer->MovePointer(g.x + 20, g.y + 20);
@@ -222,11 +222,11 @@ TEST_F(X11Test, WindowManagersPingIsAnswered) {
 
 TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
     const WindowId id = Open(Spec("gone", 200, 100, Frame::Undecorated));
-    const Geometry g = observer->ClientGeometry(Xid(id));
+    const Rect g = observer->ClientGeometry(Xid(id));
     // A smaller window in the middle, clicked after: once its click is in,
     // so is everything the server had for the first.
     const WindowId after = Open(Spec("after", 40, 20, Frame::Undecorated));
-    const Geometry a = observer->ClientGeometry(Xid(after));
+    const Rect a = observer->ClientGeometry(Xid(after));
     const unsigned long goneXid = Xid(id);
     events.clear();
     observer->ClickAt(g.x + 5, g.y + 5);
@@ -257,7 +257,7 @@ TEST_F(X11Test, PresentedImageIsShownAndRepaintedByTheServerAlone) {
     const WindowId id = Show(Spec("pixels", w, h, Frame::Undecorated), image);
     const unsigned long xid = Xid(id);
     ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
-    const Geometry g = observer->ClientGeometry(xid);
+    const Rect g = observer->ClientGeometry(xid);
     auto left = [&] { return observer->PixelAt(g.x + 3, g.y + h / 2); };
     auto right = [&] { return observer->PixelAt(g.x + w - 4, g.y + h / 2); };
     EXPECT_TRUE(Eventually([&] { return left() == 0xFF0000 && right() == 0x0000FF; }, nullptr));
@@ -285,7 +285,7 @@ TEST_F(X11Test, ColoursComeOutOnTheScreensVisualAsNearAsItsDepthAllows) {
         for (int x = 0; x < w; ++x) image.at(x, y) = OpaquePixel(colours[x / kStripe]);
     const unsigned long xid = Xid(Show(Spec("depth", w, kHeight, Frame::Undecorated), image));
     ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
-    const Geometry g = observer->ClientGeometry(xid);
+    const Rect g = observer->ClientGeometry(xid);
     // Half a level of the narrowest channel (5 bits at depth 16), read back.
     const int tolerance = observer->ScreenDepth() >= 24 ? 0 : 5;
     auto near = [&](std::uint32_t got, std::uint32_t want) {
@@ -387,7 +387,7 @@ TEST_F(X11Test, AwaitOnScreenReturnsOnceTheWindowIsOnTheDisplayAndKeepsInput) {
     desktop->AwaitOnScreen(hidden, kPatience);
     EXPECT_LT(desktop->Now() - start, kPatience) << "waited out its timeout for a window never shown";
 
-    const Geometry g = observer->ClientGeometry(Xid(id));
+    const Rect g = observer->ClientGeometry(Xid(id));
     events.clear();
     observer->ClickAt(g.x + 10, g.y + 10, 1);
     desktop->AwaitOnScreen(id, std::chrono::milliseconds(100));

@@ -27,7 +27,7 @@ TEST(XSettingsDensityTest, TheProgramComesUpAtTheSettingsManagersDensity) {
     const unsigned long splash = AwaitSplash(*observer);
     ASSERT_NE(splash, 0u);
     // 3195 x 4500 twips at 192 dots per inch.
-    const Geometry g = observer->ClientGeometry(splash);
+    const Rect g = observer->ClientGeometry(splash);
     EXPECT_EQ(g.width, 426);
     EXPECT_EQ(g.height, 600);
     program.Signal(SIGTERM);
