@@ -278,7 +278,7 @@ void DriveOnce(Watcher& observer, const Options& options, const std::vector<std:
             // inside any border the screen draws.
             const int dpi = observer.Dpi();
             const vanishio::Rect box = vanishio::BoxPixels(*button, dpi);
-            const int border = vanishio::screens::ScreenNamed(screen)->DrawnBorder(dpi);
+            const int border = vanishio::DrawnBorder(*vanishio::screens::ScreenNamed(screen), dpi);
             released = std::pair{
                 screen, observer.Click(shown.client, border + box.x + box.width / 2, border + box.y + box.height / 2)};
         }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runtime/HitTest.h"
+
 namespace vanishio {
 
 ControlInput::Outcome ControlInput::Handle(const InputEvent& event, std::span<const PlacedControl> controls, int width,

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "platform/Desktop.h"
-#include "runtime/ScreenModel.h"
+#include "runtime/ScreenGeometry.h"
 
 namespace vanishio {
 

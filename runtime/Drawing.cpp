@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/Colours.h"
 #include "runtime/LineBreaking.h"
 #include "runtime/Typesetter.h"
 
@@ -222,7 +223,7 @@ Bitmap Renderer::Render(const ScreenView& view) {
     }
     for (const PlacedControl& c : view.controls)
         if (c.def->kind == ControlKind::CommandButton) DrawButton(p, c, view.button, fontsFor(*c.def), view.dpi);
-    const int border = view.def.DrawnBorder(view.dpi);
+    const int border = DrawnBorder(view.def, view.dpi);
     if (border == 0) return out;
     Bitmap framed(out.width + 2 * border, out.height + 2 * border, OpaquePixel(view.colours.rgb[kWindowFrame]));
     for (int y = 0; y < out.height; ++y) std::copy_n(&out.at(0, y), out.width, &framed.at(border, y + border));

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/Bitmap.h"
-#include "runtime/ScreenModel.h"
+#include "runtime/ScreenGeometry.h"
 
 namespace vanishio {
 
@@ -22,7 +22,7 @@ struct ButtonLook {
 };
 
 // What the screen's window shows: its client area, inside the border it
-// draws itself where it has one (ScreenDef::DrawnBorder), in the scheme's
+// draws itself where it has one (DrawnBorder, ScreenGeometry.h), in the scheme's
 // window frame colour.
 struct ScreenView {
     const ScreenDef& def;

@@ -9,6 +9,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/picture/Cairo.h"
+#include "runtime/Units.h"
 
 namespace vanishio {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/WindowDescription.h"
-#include "runtime/ScreenModel.h"
+#include "runtime/ScreenGeometry.h"
 
 namespace vanishio {
 

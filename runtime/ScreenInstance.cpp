@@ -100,8 +100,8 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& 
     WindowSpec request;
     request.title = std::string(def.Caption);
     // The window holds the border the screen draws itself.
-    request.width = instance->width + 2 * def.DrawnBorder(dpi);
-    request.height = instance->height + 2 * def.DrawnBorder(dpi);
+    request.width = instance->width + 2 * DrawnBorder(def, dpi);
+    request.height = instance->height + 2 * DrawnBorder(def, dpi);
     request.frame = FrameOf(def);
     request.closeBox = request.frame == Frame::TitleBar && def.ControlBox;
     request.minimiseBox = request.closeBox && def.MinButton;
@@ -109,7 +109,7 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& 
     request.centred = def.StartUpPosition == StartUp::CenterScreen;
     request.icons = std::move(instance->icons);
     request.description =
-        DescribeScreen(def, instance->controls, instance->width, instance->height, def.DrawnBorder(dpi), names);
+        DescribeScreen(def, instance->controls, instance->width, instance->height, DrawnBorder(def, dpi), names);
 
     const SystemColours colours = desktop.Colours();
     instance->image =

@@ -334,7 +334,7 @@ void ScreenManager::Deliver(const InputEvent& event) {
         instance->active = event.kind == InputKind::Activated;
     // The pointer in client pixels, inside the border the screen draws; a
     // point far off to the left or top stays far off (no overflow).
-    const int border = instance->def.DrawnBorder(instance->dpi);
+    const int border = DrawnBorder(instance->def, instance->dpi);
     auto inside = [border](int v) { return v < std::numeric_limits<int>::min() + border ? v : v - border; };
     InputEvent local = event;
     local.x = inside(event.x);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/Bitmap.h"
+#include "platform/Geometry.h"
 #include "runtime/LineBreaking.h"
 #include "runtime/ScreenModel.h"
 

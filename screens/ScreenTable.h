@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "runtime/ScreenGeometry.h"
+
 #include "screens/frmA20.h"
 #include "screens/frmBegin.h"
 #include "screens/frmCard5.h"

@@ -23,6 +23,7 @@
 #include "platform/picture/PngWriter.h"
 #include "runtime/PictureScaling.h"
 #include "runtime/Pictures.h"
+#include "runtime/ScreenGeometry.h"
 #include "screens/ScreenTable.h"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "PressingEnter.h"
 #include "platform/offscreen/OffscreenDesktop.h"
+#include "runtime/Colours.h"
 #include "runtime/Fonts.h"
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"

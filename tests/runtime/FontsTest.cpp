@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Density.h"
 #include "runtime/Fonts.h"
 
 namespace vanishio {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/ScreenModel.h"
+#include "runtime/Colours.h"
+#include "runtime/HitTest.h"
 
 namespace vanishio {
 namespace {

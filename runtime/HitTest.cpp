@@ -1,4 +1,4 @@
-#include "runtime/ScreenModel.h"
+#include "runtime/HitTest.h"
 
 namespace vanishio {
 
