@@ -37,8 +37,10 @@ Rect MonitorLookup::Primary() const {
             chosen = &monitor;
             break;
         }
-    if (chosen->width <= 0 || chosen->height <= 0) return whole;
-    return {chosen->x, chosen->y, chosen->width, chosen->height};
+    // Any client may set up a monitor, anywhere (RRSetMonitor): only its
+    // part on the root counts, and one with none there is none.
+    const Rect onRoot = Intersect({chosen->x, chosen->y, chosen->width, chosen->height}, whole);
+    return onRoot.width > 0 ? onRoot : whole;
 }
 
 }  // namespace vanishio::x11

@@ -1,8 +1,9 @@
 #pragma once
 // The monitor a window is placed on, as the user sees the desktop: RandR's
 // primary monitor, else its first, else (no RandR 1.5, or no monitor
-// reported) the whole root window. Looked up for each window (one round
-// trip), so a monitor set up or changed while the program runs counts.
+// reported) the whole root window; of a monitor, only its part on the root.
+// Looked up for each window (one round trip), so a monitor set up or changed
+// while the program runs counts.
 
 #include "platform/Geometry.h"
 

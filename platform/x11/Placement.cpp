@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Properties.h"
 #include "platform/x11/WindowHints.h"
@@ -14,6 +16,15 @@ namespace {
 // How long a probe for a kind of frame waits for the window manager's answer
 // before it is given up and destroyed.
 constexpr Milliseconds kProbeWait{2000};
+
+// Whether a frame of these sides could be around a window on `monitor`:
+// none negative, and neither pair wider or taller than the monitor. Any
+// client may write a window's _NET_FRAME_EXTENTS, and a window manager may
+// get its own sums wrong; a frame that fails this is taken as not known.
+bool FitsOn(Rect monitor, std::int64_t left, std::int64_t right, std::int64_t top, std::int64_t bottom) {
+    return left >= 0 && right >= 0 && top >= 0 && bottom >= 0 && left + right <= monitor.width &&
+           top + bottom <= monitor.height;
+}
 
 }  // namespace
 
@@ -63,7 +74,7 @@ bool Placement::ProbeAnswered(unsigned long window) {
     const auto kind = cache_.TakeProbe(window);
     if (!kind) return false;
     if (!cache_.Known(*kind))
-        if (auto frame = ReadFrameExtents(window)) cache_.Learn(*kind, *frame);
+        if (auto frame = ReadFrameExtents(window, monitors_.Primary())) cache_.Learn(*kind, *frame);
     XDestroyWindow(display_, window);
     return true;
 }
@@ -76,16 +87,23 @@ void Placement::DestroyProbes() {
     for (const unsigned long probe : cache_.TakeAllProbes()) XDestroyWindow(display_, probe);
 }
 
-std::optional<FrameExtents> Placement::ReadFrameExtents(unsigned long window) const {
-    const auto v = ReadCardinals(display_, window, atoms_.frameExtents, XA_CARDINAL, 4);
+// Four CARDINALs, exactly: one item more is asked for to tell a longer
+// property from a frame.
+std::optional<FrameExtents> Placement::ReadFrameExtents(unsigned long window, Rect monitor) const {
+    const auto v = ReadCardinals(display_, window, atoms_.frameExtents, XA_CARDINAL, 5);
     if (v.size() != 4) return std::nullopt;
-    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+    // Xlib hands each 32-bit item over in a long, sign-extended: its low 32
+    // bits are the CARDINAL.
+    const auto side = [&](std::size_t i) { return std::int64_t{static_cast<std::uint32_t>(v[i])}; };
+    if (!FitsOn(monitor, side(0), side(1), side(2), side(3))) return std::nullopt;
+    return FrameExtents{static_cast<int>(side(0)), static_cast<int>(side(1)), static_cast<int>(side(2)),
+                        static_cast<int>(side(3))};
 }
 
 void Placement::FrameAnnounced(unsigned long client) {
     auto it = placed_.find(client);
     if (it == placed_.end()) return;
-    if (auto frame = ReadFrameExtents(client)) {
+    if (auto frame = ReadFrameExtents(client, it->second.monitor)) {
         it->second.frameAnnounced = true;
         FrameSeen(client, it->second, *frame);
     }
@@ -149,7 +167,7 @@ std::optional<FrameExtents> Placement::FrameFromGeometry(unsigned long client, c
     const int offsetX = fx - asked.x, offsetY = fy - asked.y;
     const FrameExtents frame{cx - asked.x, static_cast<int>(fw) + 2 * offsetX - placed.width - (cx - asked.x),
                              cy - asked.y, static_cast<int>(fh) + 2 * offsetY - placed.height - (cy - asked.y)};
-    if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return std::nullopt;
+    if (!FitsOn(placed.monitor, frame.left, frame.right, frame.top, frame.bottom)) return std::nullopt;
     return frame;
 }
 

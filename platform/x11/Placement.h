@@ -5,7 +5,9 @@
 // (some window managers, Xwayland's, place a window where it was created and
 // ignore a move before it is mapped), and moved again only if the frame it
 // really gets differs: the one announced in _NET_FRAME_EXTENTS, or, where
-// none is, the one the window manager's outermost frame window shows.
+// none is, the one the window manager's outermost frame window shows. A
+// frame that cannot be (a side negative, or larger than the monitor) is
+// taken as none.
 // Kinds of frame are asked for ahead with an unmapped probe window each, and
 // a later window of a kind is placed for the frame the last one got
 // (FrameCache.h). No screen change waits for any of this.
@@ -78,7 +80,9 @@ private:
         unsigned long frameWindow = 0;     // the window manager's window it was put into
         unsigned long outermostFrame = 0;  // that window's ancestor on the root (or itself)
     };
-    std::optional<FrameExtents> ReadFrameExtents(unsigned long window) const;
+    // The frame announced on `window`, if it is one that could be around a
+    // window on `monitor`.
+    std::optional<FrameExtents> ReadFrameExtents(unsigned long window, Rect monitor) const;
     std::optional<FrameExtents> FrameFromGeometry(unsigned long client, const Placed& placed) const;
     void FrameSeen(unsigned long client, Placed& placed, FrameExtents frame);
 

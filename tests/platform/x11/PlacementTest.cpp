@@ -19,8 +19,13 @@ protected:
         if (!Installed("xrandr")) GTEST_SKIP() << "xrandr is not installed";
     }
     void TearDown() override {
-        for (const std::string& name : added_) Xrandr("--delmonitor " + name);
+        RemoveMonitors();
         X11Test::TearDown();
+    }
+
+    void RemoveMonitors() {
+        for (const std::string& name : added_) Xrandr("--delmonitor " + name);
+        added_.clear();
     }
 
     // A monitor of its own name at WxH+X+Y; a leading '*' makes it primary.
@@ -73,6 +78,34 @@ TEST_F(PlacementTest, CentredOnThePrimaryOfTwoMonitorsFrameIncluded) {
         EXPECT_TRUE(centred(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
                                     << outer.y;
         desktop->DestroyWindow(id);
+    }
+}
+
+// Any client may set up a monitor anywhere: a window is centred on the part
+// of it on the screen, or on the screen where none of it is.
+TEST_F(PlacementTest, OnlyTheMonitorsPartOnTheScreenCounts) {
+    const int width = observer->ScreenWidth(), height = observer->ScreenHeight();
+    const struct {
+        const char* name;
+        Rect monitor;  // as set up
+        Rect centredOn;
+    } cases[] = {
+        {"vanishio-beyond", {width + 100, 0, 640, 480}, {0, 0, width, height}},
+        {"vanishio-astride", {width - 400, -200, 640, 480}, {width - 400, 0, 400, 280}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddMonitor(std::string("*") + c.name, c.monitor.width, c.monitor.height, c.monitor.x, c.monitor.y);
+        const WindowId id = Show(Spec(c.name, 160, 90, Frame::TitleBar, true));
+        auto centred = [&](const Rect& outer) {
+            return std::abs(outer.x + outer.width / 2 - (c.centredOn.x + c.centredOn.width / 2)) <= 2 &&
+                   std::abs(outer.y + outer.height / 2 - (c.centredOn.y + c.centredOn.height / 2)) <= 2;
+        };
+        const Rect outer = Settled(id, Frame::TitleBar, centred);
+        EXPECT_TRUE(centred(outer)) << "outer box " << outer.width << "x" << outer.height << "+" << outer.x << "+"
+                                    << outer.y;
+        desktop->DestroyWindow(id);
+        RemoveMonitors();
     }
 }
 
