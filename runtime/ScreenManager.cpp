@@ -1,5 +1,6 @@
 // How the program runs: Show (load, raising Load inside itself, then map and
-// activate), Unload (stop timers, destroy the window, free everything), the
+// activate), Unload (stop timers, destroy the window, free everything; the
+// last screen's window only once the next is shown or the handler is done), the
 // end and the failure, and the loop. Step is the loop's body, and everything
 // a handler does happens inside one Step. The end and a screen's failure are
 // states: once either is reached, nothing more a handler asks is done, and
@@ -49,6 +50,7 @@ ScreenManager::~ScreenManager() { UnloadAll(); }
 
 void ScreenManager::UnloadAll() {
     heldInput_.reset();
+    ReleaseUnloadedWindow();
     while (!loaded_.empty()) {
         desktop_.DestroyWindow(loaded_.back()->window);
         loaded_.pop_back();
@@ -130,6 +132,7 @@ void ScreenManager::Show(const ScreenDef& screen) {
     }
     instance->active = true;
     Redraw(*instance);
+    ReleaseUnloadedWindow();
 }
 
 void ScreenManager::Unload(const ScreenDef& screen) {
@@ -140,7 +143,18 @@ void ScreenManager::Unload(const ScreenDef& screen) {
     loaded_.erase(it);
     // Dropping the instance drops its timers, so no tick of it is delivered.
     if (heldInput_ && heldInput_->window == instance->window) heldInput_.reset();
-    desktop_.DestroyWindow(instance->window);
+    // The last screen going leaves its window to the handler's next Show, so
+    // that it goes only once the next window is up, as in every other move.
+    if (!loaded_.empty()) {
+        desktop_.DestroyWindow(instance->window);
+        return;
+    }
+    ReleaseUnloadedWindow();
+    unloadedWindow_ = instance->window;
+}
+
+void ScreenManager::ReleaseUnloadedWindow() {
+    if (const auto window = std::exchange(unloadedWindow_, std::nullopt)) desktop_.DestroyWindow(*window);
 }
 
 void ScreenManager::EndProgram() {
@@ -306,6 +320,7 @@ void ScreenManager::Settle() {
         return;
     }
     if (ended_) return;
+    ReleaseUnloadedWindow();  // the handler showed nothing after it
     if (loaded_.empty()) Finish(0);
     RedrawWhatChanged();
 }

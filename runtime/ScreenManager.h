@@ -1,10 +1,12 @@
 #pragma once
 // The ScreenManager turns ScreenDefs into live windows and runs the program
 // around them: Show loads (raising Load inside itself) and activates, Unload
-// destroys, EndProgram ends at once. Step waits for and delivers one thing,
-// an input or the earliest due timer tick; Run is Show(start) then Step until
-// the program ends. Against an OffscreenDesktop the clock is virtual, so a
-// test sets a horizon and RunUntilIdle delivers everything due before it.
+// destroys (the window of the last screen loaded only once the handler has
+// shown the next, or returned), EndProgram ends at once. Step waits for and
+// delivers one thing, an input or the earliest due timer tick; Run is
+// Show(start) then Step until the program ends. Against an OffscreenDesktop
+// the clock is virtual, so a test sets a horizon and RunUntilIdle delivers
+// everything due before it.
 //
 // It knows nothing of the program it runs: events reach the program through
 // a Dispatch function, normally built from a table of EventBinding rows.
@@ -85,6 +87,7 @@ private:
     void Click(ScreenInstance& instance, const ControlDef& control);
     void Finish(int status);
     void UnloadAll();  // destroys every window; no event is raised
+    void ReleaseUnloadedWindow();
     void Redraw(ScreenInstance& instance, bool always = false);
     void RedrawWhatChanged();
     ScreenInstance* LoadedInstance(std::string_view screen);
@@ -100,6 +103,10 @@ private:
     std::span<const PictureName> pictureNames_;
     std::vector<std::unique_ptr<ScreenInstance>> loaded_;  // in load order
     std::optional<InputEvent> heldInput_;                  // read while a tick was due before it
+    // The window of the last screen unloaded while no other was loaded: it
+    // stays on the display, its screen gone, until the handler shows the
+    // next screen or returns.
+    std::optional<WindowId> unloadedWindow_;
     bool ended_ = false;
     int exitStatus_ = 0;
     std::optional<Error> failed_;  // a screen's failure, until the message box reports it

@@ -273,12 +273,13 @@ private:
                 if (m.from == visit_->screen && m.to == screen) move = &m;
             if (!move) Fail("no move leads from " + std::string(visit_->screen) + " to " + std::string(screen));
             if (screen == "frmBegin" || screen == "frmShuffle") expected.push_back("cue CHIMES");
-            if (visit_->screen == "frmDuh") expected.push_back("destroy old");
             expected.push_back("create new");
             if (screen == "frmCard5") expected.push_back("cue NOTIFY");
             if (screen == "frmDuh") expected.push_back("cue CHORD");
+            // frmDuh's timer unloads it first, but its window too goes only
+            // once the next is shown.
             expected.push_back("show new");
-            if (visit_->screen != "frmDuh") expected.push_back("destroy old");
+            expected.push_back("destroy old");
         }
         if (ops != expected) Fail("moving to " + std::string(screen) + " did " + Join(ops) + ", not " + Join(expected));
         for (const NewCue& c : cues)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/offscreen/OffscreenDesktop.h"
@@ -180,10 +181,19 @@ TEST_F(ScreenManagerTest, ClicksCountOnlyWhenPressedAndReleasedOverTheSameContro
 
 TEST_F(ScreenManagerTest, UnloadingItselfThenShowingKeepsTheProgramAlive) {
     manager.Start("C");
+    const WindowId c = Window("C");
     RunUntil(700ms);
     EXPECT_EQ(Log(), (std::vector<std::string>{"700 C.Back", "700 B.Load"}));
     EXPECT_FALSE(manager.Ended());
     EXPECT_EQ(manager.LoadedScreens(), (std::vector<std::string_view>{"B"}));
+    // C's window, its screen gone, makes way for B's as in every other move:
+    // it is destroyed only once B's is shown.
+    std::vector<std::pair<OffscreenDesktop::Op, WindowId>> moves;
+    for (const auto& e : desktop.Log())
+        if (e.op != OffscreenDesktop::Op::Present) moves.emplace_back(e.op, e.window);
+    using enum OffscreenDesktop::Op;
+    EXPECT_EQ(moves, (std::vector<std::pair<OffscreenDesktop::Op, WindowId>>{
+                         {Create, c}, {Show, c}, {Create, Window("B")}, {Show, Window("B")}, {Destroy, c}}));
 }
 
 TEST_F(ScreenManagerTest, ShowOfALoadedScreenDoesNotLoadAgainAndUnloadOfAnUnloadedOneDoesNothing) {

@@ -153,9 +153,11 @@ TEST_F(TrickTest, ClickingTheCardsLoopsThroughTheRebukeAndGivesTheCardsTheirFull
         if (line.find("Duh") != std::string::npos || line.find("CHORD") != std::string::npos ||
             line.find("frmCard6") != std::string::npos)
             duh.push_back(line);
+    // frmDuh is unloaded before the cards come back, but its window goes only
+    // once theirs is shown, as in every other move.
     const std::vector<std::string> firstVisit{
-        "8000 show frmCard6",  "12999 CHORD",       "12999 show frmDuh",
-        "12999 gone frmCard6", "19999 gone frmDuh", "19999 show frmCard6",  // unloaded first, then the cards come back
+        "8000 show frmCard6",  "12999 CHORD",         "12999 show frmDuh",
+        "12999 gone frmCard6", "19999 show frmCard6", "19999 gone frmDuh",
     };
     ASSERT_GE(duh.size(), firstVisit.size());
     EXPECT_EQ(std::vector<std::string>(duh.begin(), duh.begin() + firstVisit.size()), firstVisit);
