@@ -111,25 +111,25 @@ void CloseBox(cairo_t* cr, double x, double y, const SystemColours& c) {
 
 // The window at (x, y), outer corner: its frame, then the image it showed.
 void FramedWindow(cairo_t* cr, const Shot& shot, double x, double y, const SystemColours& c) {
-    const WindowSpec& window = shot.window;
-    const FrameExtents f = StandardFrame(window.frame);
-    const double outerWidth = window.width + f.left + f.right, outerHeight = window.height + f.top + f.bottom;
-    switch (window.frame) {
+    const WindowSpec& request = shot.request;
+    const FrameExtents f = StandardFrame(request.frame);
+    const double outerWidth = request.width + f.left + f.right, outerHeight = request.height + f.top + f.bottom;
+    switch (request.frame) {
     case Frame::TitleBar: {
         RaisedEdge(cr, x, y, outerWidth, outerHeight, c);
-        const double barX = x + f.left, barY = y + 3, barWidth = window.width, barHeight = f.top - 3;
+        const double barX = x + f.left, barY = y + 3, barWidth = request.width, barHeight = f.top - 3;
         FillRect(cr, barX, barY, barWidth, barHeight, c.rgb[kActiveCaption]);
         double textX = barX + 3;
-        if (window.closeBox && !window.icons.empty()) {
-            TitleIcon(cr, window.icons, barX + 2, barY + (barHeight - 16) / 2);
+        if (request.closeBox && !request.icons.empty()) {
+            TitleIcon(cr, request.icons, barX + 2, barY + (barHeight - 16) / 2);
             textX += 18;
         }
         cairo_save(cr);
-        cairo_rectangle(cr, barX, barY, barWidth - (window.closeBox ? 20 : 0), barHeight);
+        cairo_rectangle(cr, barX, barY, barWidth - (request.closeBox ? 20 : 0), barHeight);
         cairo_clip(cr);
-        Text(cr, textX, barY + barHeight - 5, window.title, c.rgb[kCaptionText], 11, true);
+        Text(cr, textX, barY + barHeight - 5, request.title, c.rgb[kCaptionText], 11, true);
         cairo_restore(cr);
-        if (window.closeBox) CloseBox(cr, barX + barWidth - 18, barY + (barHeight - 14) / 2, c);
+        if (request.closeBox) CloseBox(cr, barX + barWidth - 18, barY + (barHeight - 14) / 2, c);
         break;
     }
     case Frame::Undecorated: break;
@@ -146,8 +146,8 @@ struct Size {
 };
 
 Size OuterSize(const Shot& shot) {
-    const FrameExtents f = StandardFrame(shot.window.frame);
-    return {shot.window.width + f.left + f.right, shot.window.height + f.top + f.bottom};
+    const FrameExtents f = StandardFrame(shot.request.frame);
+    return {shot.request.width + f.left + f.right, shot.request.height + f.top + f.bottom};
 }
 
 struct Placed {

@@ -24,8 +24,8 @@ struct Options {
 struct Shot {
     Milliseconds at{};
     std::string screen;
-    WindowSpec window;
-    Bitmap image;  // the client area, as the window showed it
+    WindowSpec request;  // the window it asked for
+    Bitmap image;        // the client area, as the window showed it
 };
 
 struct Beat {

@@ -33,19 +33,19 @@ Placement::Placement(Display* display, unsigned long root, int screen, ErrorTrap
 
 // Nothing is guessed for a kind of frame not seen yet: such a window is
 // placed as if unframed and re-centred when its frame shows.
-Placement::Spot Placement::Place(const WindowSpec& window, bool framed) const {
+Placement::Spot Placement::Place(const WindowSpec& request, bool framed) const {
     Spot spot;
-    spot.frame = framed ? cache_.Best(window.frame) : FrameExtents{};
+    spot.frame = framed ? cache_.Best(request.frame) : FrameExtents{};
     spot.monitor = monitors_.Primary();
-    if (window.centred) spot.at = CentredOrigin(spot.monitor, window.width, window.height, spot.frame);
+    if (request.centred) spot.at = CentredOrigin(spot.monitor, request.width, request.height, spot.frame);
     return spot;
 }
 
-void Placement::Follow(unsigned long client, const WindowSpec& window, const Spot& spot) {
-    placed_[client] = Placed{.width = window.width,
-                             .height = window.height,
-                             .centred = window.centred,
-                             .kind = window.frame,
+void Placement::Follow(unsigned long client, const WindowSpec& request, const Spot& spot) {
+    placed_[client] = Placed{.width = request.width,
+                             .height = request.height,
+                             .centred = request.centred,
+                             .kind = request.frame,
                              .centredFor = spot.frame,
                              .monitor = spot.monitor,
                              .askedOrigin = spot.at};
@@ -56,13 +56,13 @@ void Placement::Forget(unsigned long client) { placed_.erase(client); }
 void Placement::Probe(std::span<const Frame> kinds, TimePoint now) {
     for (const Frame kind : kinds) {
         if (!cache_.WorthProbing(kind)) continue;
-        WindowSpec ofKind;
-        ofKind.frame = kind;
+        WindowSpec request;
+        request.frame = kind;
         XSetWindowAttributes attrs{};
         attrs.event_mask = PropertyChangeMask;
         const ::Window probe = XCreateWindow(display_, root_, -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
                                              CopyFromParent, CWEventMask, &attrs);
-        SetMotifHints(display_, probe, atoms_.motifHints, MotifHintsFor(ofKind));
+        SetMotifHints(display_, probe, atoms_.motifHints, MotifHintsFor(request));
         SetCardinals(display_, probe, atoms_.windowType, XA_ATOM, {atoms_.windowTypeNormal});
         SendToRoot(display_, root_, probe, atoms_.requestFrameExtents, {});
         cache_.AddProbe(probe, kind, now + kProbeWait);

@@ -44,9 +44,9 @@ public:
         FrameExtents frame;
         Rect monitor;
     };
-    Spot Place(const WindowSpec& window, bool framed) const;
+    Spot Place(const WindowSpec& request, bool framed) const;
     // The client window created there, from now on followed.
-    void Follow(unsigned long client, const WindowSpec& window, const Spot& spot);
+    void Follow(unsigned long client, const WindowSpec& request, const Spot& spot);
     void Forget(unsigned long client);
 
     // The frame last seen around a window of this kind, if any.

@@ -98,7 +98,7 @@ TEST(MessageScreen, IsATitledCentredWindowWithTheTextWrappedAboveOk) {
 // where that leaves the box up); when the box goes.
 struct Case {
     const char* name;
-    std::vector<InputEvent> (*input)(WindowId box, const WindowSpec& spec);
+    std::vector<InputEvent> (*input)(WindowId box, const WindowSpec& request);
     Milliseconds gone;
 };
 
@@ -109,13 +109,13 @@ std::vector<InputEvent> Clicked(WindowId w, int x, int y, PointerButton button =
     return {{.kind = InputKind::PointerPress, .window = w, .x = x, .y = y, .button = button},
             {.kind = InputKind::PointerRelease, .window = w, .x = x, .y = y, .button = button}};
 }
-int OkX(const WindowSpec& s) { return s.width / 2; }
-int OkY(const WindowSpec& s) { return s.height - 12 - 11; }
+int OkX(const WindowSpec& request) { return request.width / 2; }
+int OkY(const WindowSpec& request) { return request.height - 12 - 11; }
 
 const Case kCases[] = {
     {"Enter", [](WindowId w, const WindowSpec&) { return Keyed(w, Key::Enter); }, 100ms},
     {"Space", [](WindowId w, const WindowSpec&) { return Keyed(w, Key::Space); }, 100ms},
-    {"ClickOnOk", [](WindowId w, const WindowSpec& s) { return Clicked(w, OkX(s), OkY(s)); }, 100ms},
+    {"ClickOnOk", [](WindowId w, const WindowSpec& request) { return Clicked(w, OkX(request), OkY(request)); }, 100ms},
     {"CloseBox",
      [](WindowId w, const WindowSpec&) {
          return std::vector<InputEvent>{{.kind = InputKind::CloseRequest, .window = w}};
@@ -123,11 +123,12 @@ const Case kCases[] = {
      100ms},
     {"ClickOnTheText", [](WindowId w, const WindowSpec&) { return Clicked(w, 14, 14); }, 200ms},
     {"ClickBesideOk", [](WindowId w, const WindowSpec&) { return Clicked(w, 3, 3); }, 200ms},
-    {"RightClickOnOk", [](WindowId w, const WindowSpec& s) { return Clicked(w, OkX(s), OkY(s), PointerButton::Right); },
+    {"RightClickOnOk",
+     [](WindowId w, const WindowSpec& request) { return Clicked(w, OkX(request), OkY(request), PointerButton::Right); },
      200ms},
     {"PressOnOkReleasedOff",
-     [](WindowId w, const WindowSpec& s) {
-         auto events = Clicked(w, OkX(s), OkY(s));
+     [](WindowId w, const WindowSpec& request) {
+         auto events = Clicked(w, OkX(request), OkY(request));
          events[1].x = 3;
          return events;
      },

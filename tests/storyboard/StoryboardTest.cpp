@@ -133,15 +133,15 @@ TEST(Storyboard, EveryScreenShownHasItsShotAsItsWindowShowedIt) {
     for (const Shot& s : run.shots) {
         shots.push_back(s.screen);
         SCOPED_TRACE(s.screen);
-        EXPECT_EQ(s.image.width, s.window.width);
-        EXPECT_EQ(s.image.height, s.window.height);
+        EXPECT_EQ(s.image.width, s.request.width);
+        EXPECT_EQ(s.image.height, s.request.height);
         EXPECT_FALSE(s.image.pixels.empty());
     }
     EXPECT_EQ(shots, shown);
     ASSERT_EQ(run.shots.size(), 11u);
-    EXPECT_EQ(run.shots[0].window.frame, Frame::Undecorated);  // frmFlash
-    EXPECT_EQ(run.shots[1].window.frame, Frame::TitleBar);     // frmWelcome
-    EXPECT_EQ(run.shots[9].window.frame, Frame::Undecorated);  // frmFinal, which draws its border
+    EXPECT_EQ(run.shots[0].request.frame, Frame::Undecorated);  // frmFlash
+    EXPECT_EQ(run.shots[1].request.frame, Frame::TitleBar);     // frmWelcome
+    EXPECT_EQ(run.shots[9].request.frame, Frame::Undecorated);  // frmFinal, which draws its border
 }
 
 // The sheet shows each window's image unchanged: find the frmFinal shot,

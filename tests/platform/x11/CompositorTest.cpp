@@ -45,11 +45,11 @@ const Case kCases[] = {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 WindowSpec Window(const char* title) {
-    WindowSpec spec;
-    spec.title = title;
-    spec.width = 200;
-    spec.height = 120;
-    return spec;
+    WindowSpec request;
+    request.title = title;
+    request.width = 200;
+    request.height = 120;
+    return request;
 }
 
 // Where in the log the last entry of `kind` for `window` before `end` stands.

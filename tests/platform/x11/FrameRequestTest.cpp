@@ -26,7 +26,7 @@ TEST_F(FrameTest, FrameProbesGoAnsweredOrNot) {
 TEST_F(FrameTest, AWindowOfAKindNotLearntYetIsCentredWithTheFrameItGets) {
     const Frame kinds[] = {Frame::TitleBar};
     desktop->PrepareFrames(kinds);  // shown at once, before any answer could come
-    const WindowId id = Open(Spec("                         Directions", 345, 190, Frame::TitleBar, true));
+    const WindowId id = Open(Request("                         Directions", 345, 190, Frame::TitleBar, true));
     EXPECT_TRUE(Centred(Xid(id), 2));
 }
 
@@ -35,7 +35,7 @@ TEST_F(FrameTest, AWindowOfAKindNotLearntYetIsCentredWithTheFrameItGets) {
 // the frame is learnt from the first window of a kind: every later one is
 // created centred, and a click reaches it at its client coordinates.
 TEST_F(LearntFrameTest, ALaterWindowOfAKindIsCentredAndTakesAClick) {
-    const WindowSpec first = Spec("                         Directions", 345, 190, Frame::TitleBar, true);
+    const WindowSpec first = Request("                         Directions", 345, 190, Frame::TitleBar, true);
     const WindowId learnt = Show(first);
     // Some window managers say nothing of the frame until they have moved
     // the window where it stands (weston's maps it at the corner first).
@@ -43,7 +43,7 @@ TEST_F(LearntFrameTest, ALaterWindowOfAKindIsCentredAndTakesAClick) {
         PumpUntil([&] { return observer->Viewable(Xid(learnt)) && (!managed || desktop->KnownFrame(first.frame)); }));
     desktop->DestroyWindow(learnt);
 
-    const WindowId id = Open(Spec("                                     Draw Six", 353, 143, Frame::TitleBar));
+    const WindowId id = Open(Request("                                     Draw Six", 353, 143, Frame::TitleBar));
     EXPECT_TRUE(Centred(Xid(id), 2)) << Describe(Xid(id));
     const Rect g = observer->ClientGeometry(Xid(id));
     events.clear();

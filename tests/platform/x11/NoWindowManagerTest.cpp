@@ -19,7 +19,7 @@ protected:
 
 TEST_F(NoWindowManagerTest, WindowsAppearAtTheirSizeCentredAndFocused) {
     for (Frame frame : {Frame::Undecorated, Frame::TitleBar}) {
-        const WindowId id = Open(Spec("unmanaged", 345, 190, frame, true));
+        const WindowId id = Open(Request("unmanaged", 345, 190, frame, true));
         const unsigned long xid = Xid(id);
         const Rect g = observer->ClientGeometry(xid);
         EXPECT_EQ(g.width, 345);
@@ -34,7 +34,7 @@ TEST_F(NoWindowManagerTest, WindowsAppearAtTheirSizeCentredAndFocused) {
 TEST_F(NoWindowManagerTest, ReCentresWhenTheFrameItGetsDiffersFromTheOneAnnounced) {
     // As a window manager that answered the request for the frame wrongly
     // would, once the window is up: the real frame appears afterwards.
-    const WindowId id = Open(Spec("re-centred", 200, 100, Frame::TitleBar, true));
+    const WindowId id = Open(Request("re-centred", 200, 100, Frame::TitleBar, true));
     const unsigned long xid = Xid(id);
     observer->SetFrameExtents(xid, {4, 6, 30, 10});
     const Point want = x11::CentredOrigin(observer->PrimaryMonitor(), 200, 100, {4, 6, 30, 10});
@@ -45,7 +45,7 @@ TEST_F(NoWindowManagerTest, ReCentresWhenTheFrameItGetsDiffersFromTheOneAnnounce
 }
 
 TEST_F(NoWindowManagerTest, InputStillArrives) {
-    const WindowId id = Open(Spec("unmanaged input", 200, 100, Frame::TitleBar));
+    const WindowId id = Open(Request("unmanaged input", 200, 100, Frame::TitleBar));
     ASSERT_TRUE(PumpUntil([&] { return observer->FocusedWindow() == Xid(id); }));
     const Rect g = observer->ClientGeometry(Xid(id));
     observer->ClickAt(g.x + 10, g.y + 20);

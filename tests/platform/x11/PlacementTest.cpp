@@ -69,7 +69,7 @@ TEST_F(PlacementTest, CentredOnThePrimaryOfTwoMonitorsFrameIncluded) {
     AddMonitor("*vanishio-right", 512, 768, 512, 0);
     for (const Frame frame : {Frame::Undecorated, Frame::TitleBar}) {
         SCOPED_TRACE(static_cast<int>(frame));
-        const WindowId id = Show(Spec("two monitors", 345, 190, frame, true));
+        const WindowId id = Show(Request("two monitors", 345, 190, frame, true));
         auto centred = [](const Rect& outer) {
             return std::abs(outer.x + outer.width / 2 - (512 + 256)) <= 2 &&
                    std::abs(outer.y + outer.height / 2 - 384) <= 2;
@@ -122,7 +122,7 @@ TEST_F(PlacementTest, AWindowLargerThanItsMonitorKeepsItsTopLeftCornerOnIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const WindowId id = Show(Spec(c.title, c.width, c.height, c.frame, true));
+        const WindowId id = Show(Request(c.title, c.width, c.height, c.frame, true));
         auto placed = [](const Rect& outer) {
             const bool x = outer.width > 320 ? outer.x == 100 : std::abs(outer.x + outer.width / 2 - (100 + 160)) <= 2;
             const bool y = outer.height > 240 ? outer.y == 60 : std::abs(outer.y + outer.height / 2 - (60 + 120)) <= 2;

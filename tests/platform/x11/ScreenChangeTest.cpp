@@ -18,14 +18,14 @@ struct Move {
 };
 
 const Move kMoves[] = {
-    {"splash to a title bar", Spec("splash", 213, 300, Frame::Undecorated),
-     Spec("Directions", 345, 190, Frame::TitleBar, true)},
-    {"title bar to title bar", Spec("Directions", 345, 190, Frame::TitleBar, true),
-     Spec("Draw Six", 353, 143, Frame::TitleBar)},
-    {"title bar to undecorated", Spec("cards", 390, 123, Frame::TitleBar),
-     Spec("bordered", 310, 136, Frame::Undecorated)},
-    {"undecorated to a title bar", Spec("bordered", 310, 136, Frame::Undecorated),
-     Spec("farewell", 300, 160, Frame::TitleBar, true)},
+    {"splash to a title bar", Request("splash", 213, 300, Frame::Undecorated),
+     Request("Directions", 345, 190, Frame::TitleBar, true)},
+    {"title bar to title bar", Request("Directions", 345, 190, Frame::TitleBar, true),
+     Request("Draw Six", 353, 143, Frame::TitleBar)},
+    {"title bar to undecorated", Request("cards", 390, 123, Frame::TitleBar),
+     Request("bordered", 310, 136, Frame::Undecorated)},
+    {"undecorated to a title bar", Request("bordered", 310, 136, Frame::Undecorated),
+     Request("farewell", 300, 160, Frame::TitleBar, true)},
 };
 
 // Where, in `changes`, the window came on the display (it and the window

@@ -36,12 +36,12 @@ TEST(MotifHintsTest, EachKindOfFrameGetsExactlyItsDecorationsAndFunctions) {
          M::kDecorBorder | M::kDecorTitle | M::kDecorMenu | M::kDecorMinimise | M::kDecorMaximise},
     };
     for (const FrameCase& c : cases) {
-        WindowSpec spec;
-        spec.frame = c.frame;
-        spec.closeBox = c.closeBox;
-        spec.minimiseBox = c.minimiseBox;
-        spec.maximiseBox = c.maximiseBox;
-        const MotifHints hints = MotifHintsFor(spec);
+        WindowSpec request;
+        request.frame = c.frame;
+        request.closeBox = c.closeBox;
+        request.minimiseBox = c.minimiseBox;
+        request.maximiseBox = c.maximiseBox;
+        const MotifHints hints = MotifHintsFor(request);
         EXPECT_EQ(hints.flags, M::kFunctions | M::kDecorations) << c.name;
         EXPECT_EQ(hints.functions, c.functions) << c.name;
         EXPECT_EQ(hints.decorations, c.decorations) << c.name;

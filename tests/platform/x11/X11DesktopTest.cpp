@@ -29,8 +29,8 @@ constexpr ScreenCase kScreens[] = {
 TEST_F(FrameTest, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(std::string("window \"") + c.title + "\"");
-        const WindowSpec spec = Spec(c.title, c.width, c.height, c.frame, c.closeBox);
-        const WindowId id = Open(spec);
+        const WindowSpec request = Request(c.title, c.width, c.height, c.frame, c.closeBox);
+        const WindowId id = Open(request);
         const unsigned long xid = Xid(id);
 
         const Rect g = observer->ClientGeometry(xid);
@@ -42,7 +42,7 @@ TEST_F(FrameTest, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
         EXPECT_EQ(observer->Text(xid, "_NET_WM_NAME"), c.title);
         EXPECT_EQ(observer->Text(xid, "WM_CLASS"), std::string("vanishio\0Vanishio\0", 18));
 
-        const x11::MotifHints motif = x11::MotifHintsFor(spec);
+        const x11::MotifHints motif = x11::MotifHintsFor(request);
         EXPECT_EQ(observer->Cardinals(xid, "_MOTIF_WM_HINTS"),
                   (std::vector<unsigned long>{motif.flags, motif.functions, motif.decorations, 0, 0}));
 
@@ -70,9 +70,9 @@ TEST_F(FrameTest, EachWindowHasItsExactClientSizeFrameTitleAndPlace) {
 }
 
 TEST_F(X11Test, WindowIconCarriesEveryImageOrIsAbsent) {
-    WindowSpec spec = Spec("icon", 100, 50, Frame::TitleBar, true);
-    spec.icons = {Bitmap(32, 32, OpaquePixel(0xFF0000)), Bitmap(16, 16, 0x80400000)};
-    const WindowId withIcon = Open(spec);
+    WindowSpec request = Request("icon", 100, 50, Frame::TitleBar, true);
+    request.icons = {Bitmap(32, 32, OpaquePixel(0xFF0000)), Bitmap(16, 16, 0x80400000)};
+    const WindowId withIcon = Open(request);
     const auto icon = observer->Cardinals(Xid(withIcon), "_NET_WM_ICON");
     ASSERT_EQ(icon.size(), 2 + 32 * 32 + 2 + 16 * 16u);
     EXPECT_EQ(icon[0], 32u);
@@ -83,19 +83,19 @@ TEST_F(X11Test, WindowIconCarriesEveryImageOrIsAbsent) {
 
     // Looked at before it is mapped: the window manager may give a window
     // without an icon one of its own.
-    const WindowId without = desktop->CreateWindow(Spec("no icon", 100, 50, Frame::TitleBar, true)).value();
+    const WindowId without = desktop->CreateWindow(Request("no icon", 100, 50, Frame::TitleBar, true)).value();
     EXPECT_TRUE(observer->Cardinals(Xid(without), "_NET_WM_ICON").empty());
 }
 
 TEST_F(WindowTest, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
     if (!managed) GTEST_SKIP() << "needs a window manager";
-    WindowId current = Open(Spec("first", 200, 100, Frame::Undecorated));
+    WindowId current = Open(Request("first", 200, 100, Frame::Undecorated));
     EXPECT_EQ(observer->ActiveWindow(), Xid(current));
     // As a timer handler does: no user input for a while, then the next
     // window is shown and the old one goes.
     for (const ScreenCase& c : kScreens) {
         PumpFor(300ms);
-        const WindowId next = Show(Spec(c.title, c.width, c.height, c.frame, c.closeBox), OpaquePixel(0x808080));
+        const WindowId next = Show(Request(c.title, c.width, c.height, c.frame, c.closeBox), OpaquePixel(0x808080));
         desktop->DestroyWindow(current);
         current = next;
         EXPECT_TRUE(PumpUntil([&] { return observer->ActiveWindow() == Xid(current); })) << c.title;
@@ -104,9 +104,9 @@ TEST_F(WindowTest, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
 }
 
 TEST_F(WindowTest, FocusMovesWithTheActiveWindow) {
-    const WindowId a = Open(Spec("a", 120, 80, Frame::TitleBar));
+    const WindowId a = Open(Request("a", 120, 80, Frame::TitleBar));
     ASSERT_TRUE(Next(InputKind::Activated));
-    const WindowId b = Open(Spec("b", 120, 80, Frame::TitleBar));
+    const WindowId b = Open(Request("b", 120, 80, Frame::TitleBar));
     const auto out = Next(InputKind::Deactivated);
     const auto in = Next(InputKind::Activated);
     ASSERT_TRUE(out && in);
@@ -115,7 +115,7 @@ TEST_F(WindowTest, FocusMovesWithTheActiveWindow) {
 }
 
 TEST_F(WindowTest, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
-    const WindowId id = Open(Spec("click", 300, 200, Frame::TitleBar, true));
+    const WindowId id = Open(Request("click", 300, 200, Frame::TitleBar, true));
     const Rect g = observer->ClientGeometry(Xid(id));
     const struct {
         int button;
@@ -145,7 +145,7 @@ TEST_F(WindowTest, RealClicksArriveAsPressAndReleaseAtClientCoordinates) {
 }
 
 TEST_F(X11Test, MotionIsReportedOnlyWhileAButtonIsHeld) {
-    const WindowId id = Open(Spec("motion", 300, 200, Frame::Undecorated));
+    const WindowId id = Open(Request("motion", 300, 200, Frame::Undecorated));
     const Rect g = observer->ClientGeometry(Xid(id));
     events.clear();
     observer->MovePointer(g.x + 10, g.y + 10);
@@ -166,7 +166,7 @@ TEST_F(X11Test, MotionIsReportedOnlyWhileAButtonIsHeld) {
 }
 
 TEST_F(X11Test, KeysArriveAsSpaceEnterOrOther) {
-    const WindowId id = Open(Spec("keys", 200, 100, Frame::TitleBar, true));
+    const WindowId id = Open(Request("keys", 200, 100, Frame::TitleBar, true));
     const struct {
         const char* keysym;
         Key key;
@@ -184,7 +184,7 @@ TEST_F(X11Test, KeysArriveAsSpaceEnterOrOther) {
 }
 
 TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
-    Open(Spec("repeat", 200, 100, Frame::TitleBar, true));
+    Open(Request("repeat", 200, 100, Frame::TitleBar, true));
     events.clear();
     observer->Key("space", true);
     PumpFor(1200ms);  // held past the auto-repeat delay, so the server repeats it
@@ -204,7 +204,7 @@ TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
 
 TEST_F(WindowTest, WindowManagersCloseRequestArrives) {
     if (!managed) GTEST_SKIP() << "needs a window manager";
-    const WindowId id = Open(Spec("close me", 200, 100, Frame::TitleBar, true));
+    const WindowId id = Open(Request("close me", 200, 100, Frame::TitleBar, true));
     observer->RequestClose(Xid(id));
     const auto close = Next(InputKind::CloseRequest);
     ASSERT_TRUE(close);
@@ -214,18 +214,18 @@ TEST_F(WindowTest, WindowManagersCloseRequestArrives) {
 }
 
 TEST_F(X11Test, WindowManagersPingIsAnswered) {
-    const WindowId id = Open(Spec("ping", 100, 50, Frame::TitleBar, true));
+    const WindowId id = Open(Request("ping", 100, 50, Frame::TitleBar, true));
     observer->Ping(Xid(id), 4242);
     EXPECT_TRUE(PumpUntil([&] { return observer->PingAnswered(Xid(id), 4242); }));
     EXPECT_EQ(std::ranges::count(events, InputKind::CloseRequest, &InputEvent::kind), 0);
 }
 
 TEST_F(X11Test, InputForAWindowDestroyedBeforeItIsReadIsDropped) {
-    const WindowId id = Open(Spec("gone", 200, 100, Frame::Undecorated));
+    const WindowId id = Open(Request("gone", 200, 100, Frame::Undecorated));
     const Rect g = observer->ClientGeometry(Xid(id));
     // A smaller window in the middle, clicked after: once its click is in,
     // so is everything the server had for the first.
-    const WindowId after = Open(Spec("after", 40, 20, Frame::Undecorated));
+    const WindowId after = Open(Request("after", 40, 20, Frame::Undecorated));
     const Rect a = observer->ClientGeometry(Xid(after));
     const unsigned long goneXid = Xid(id);
     events.clear();
@@ -254,7 +254,7 @@ TEST_F(X11Test, PresentedImageIsShownAndRepaintedByTheServerAlone) {
     Bitmap image(w, h, OpaquePixel(0xFF0000));
     for (int y = 0; y < h; ++y)
         for (int x = w / 2; x < w; ++x) image.at(x, y) = OpaquePixel(0x0000FF);
-    const WindowId id = Show(Spec("pixels", w, h, Frame::Undecorated), image);
+    const WindowId id = Show(Request("pixels", w, h, Frame::Undecorated), image);
     const unsigned long xid = Xid(id);
     ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
     const Rect g = observer->ClientGeometry(xid);
@@ -283,7 +283,7 @@ TEST_F(X11Test, ColoursComeOutOnTheScreensVisualAsNearAsItsDepthAllows) {
     Bitmap image(w, kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < w; ++x) image.at(x, y) = OpaquePixel(colours[x / kStripe]);
-    const unsigned long xid = Xid(Show(Spec("depth", w, kHeight, Frame::Undecorated), image));
+    const unsigned long xid = Xid(Show(Request("depth", w, kHeight, Frame::Undecorated), image));
     ASSERT_TRUE(PumpUntil([&] { return observer->Viewable(xid) && Centred(xid); }));
     const Rect g = observer->ClientGeometry(xid);
     // Half a level of the narrowest channel (5 bits at depth 16), read back.
@@ -343,14 +343,14 @@ TEST_F(X11Test, ResourceChangesAreReportedWithTheNewDensityAndColours) {
 
 TEST_F(X11Test, WindowTheServerRefusesIsAnErrorAndTheDesktopGoesOn) {
     // Property data past the largest request the server takes.
-    WindowSpec huge = Spec("huge icon", 100, 100, Frame::TitleBar, true);
+    WindowSpec huge = Request("huge icon", 100, 100, Frame::TitleBar, true);
     huge.icons = {Bitmap(2100, 2100, OpaquePixel(0))};
     EXPECT_FALSE(desktop->CreateWindow(huge));
-    EXPECT_FALSE(desktop->CreateWindow(Spec("empty", 0, 100, Frame::Undecorated)));
-    EXPECT_FALSE(desktop->CreateWindow(Spec("too wide", 70000, 100, Frame::Undecorated)));
+    EXPECT_FALSE(desktop->CreateWindow(Request("empty", 0, 100, Frame::Undecorated)));
+    EXPECT_FALSE(desktop->CreateWindow(Request("too wide", 70000, 100, Frame::Undecorated)));
     // Sides X takes, but an image past what Xlib addresses (4 x 30000 x 30000 bytes).
-    EXPECT_FALSE(desktop->CreateWindow(Spec("too large", 30000, 30000, Frame::Undecorated)));
-    const WindowId ok = Open(Spec("after", 100, 100, Frame::Undecorated));
+    EXPECT_FALSE(desktop->CreateWindow(Request("too large", 30000, 30000, Frame::Undecorated)));
+    const WindowId ok = Open(Request("after", 100, 100, Frame::Undecorated));
     EXPECT_TRUE(observer->Viewable(Xid(ok)));
 }
 
@@ -373,8 +373,8 @@ TEST_F(X11Test, WaitWakesOnItsDeadlineAndNeverBefore) {
 // display (without waiting out its timeout for one already there or one not
 // shown at all), and leaves the input that came meanwhile for Wait.
 TEST_F(X11Test, AwaitOnScreenReturnsOnceTheWindowIsOnTheDisplayAndKeepsInput) {
-    const WindowSpec spec = Spec("await", 200, 100, Frame::TitleBar, true);
-    const WindowId id = Show(spec);
+    const WindowSpec request = Request("await", 200, 100, Frame::TitleBar, true);
+    const WindowId id = Show(request);
     desktop->AwaitOnScreen(id, kPatience);
     EXPECT_TRUE(observer->Viewable(Xid(id)));
 
@@ -382,7 +382,7 @@ TEST_F(X11Test, AwaitOnScreenReturnsOnceTheWindowIsOnTheDisplayAndKeepsInput) {
     desktop->AwaitOnScreen(id, kPatience);
     EXPECT_LT(desktop->Now() - before, kPatience) << "waited out its timeout for a window already there";
 
-    const WindowId hidden = desktop->CreateWindow(Spec("hidden", 100, 100, Frame::TitleBar)).value();
+    const WindowId hidden = desktop->CreateWindow(Request("hidden", 100, 100, Frame::TitleBar)).value();
     const auto start = desktop->Now();
     desktop->AwaitOnScreen(hidden, kPatience);
     EXPECT_LT(desktop->Now() - start, kPatience) << "waited out its timeout for a window never shown";

@@ -19,14 +19,14 @@ namespace vanishio::testing {
 
 using namespace std::chrono_literals;
 
-inline WindowSpec Spec(std::string title, int width, int height, Frame frame, bool closeBox = false) {
-    WindowSpec spec;
-    spec.title = std::move(title);
-    spec.width = width;
-    spec.height = height;
-    spec.frame = frame;
-    spec.closeBox = closeBox;
-    return spec;
+inline WindowSpec Request(std::string title, int width, int height, Frame frame, bool closeBox = false) {
+    WindowSpec request;
+    request.title = std::move(title);
+    request.width = width;
+    request.height = height;
+    request.frame = frame;
+    request.closeBox = closeBox;
+    return request;
 }
 
 // The title the program's splash comes up with.
@@ -116,28 +116,28 @@ protected:
     }
 
     // Created, showing `image` and shown, without waiting for anything.
-    WindowId Show(const WindowSpec& spec, const Bitmap& image) {
-        const WindowId id = desktop->CreateWindow(spec).value();
+    WindowId Show(const WindowSpec& request, const Bitmap& image) {
+        const WindowId id = desktop->CreateWindow(request).value();
         desktop->Present(id, image);
         EXPECT_TRUE(desktop->ShowWindow(id));
         return id;
     }
-    WindowId Show(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
-        return Show(spec, Bitmap(spec.width, spec.height, colour));
+    WindowId Show(const WindowSpec& request, std::uint32_t colour = OpaquePixel(0x336699)) {
+        return Show(request, Bitmap(request.width, request.height, colour));
     }
 
     // Shown, and settled where it belongs.
-    WindowId Open(const WindowSpec& spec, std::uint32_t colour = OpaquePixel(0x336699)) {
-        const WindowId id = Show(spec, colour);
+    WindowId Open(const WindowSpec& request, std::uint32_t colour = OpaquePixel(0x336699)) {
+        const WindowId id = Show(request, colour);
         const unsigned long xid = Xid(id);
         const bool settled = PumpUntil([&] {
             // Some window managers announce no frame for an undecorated window,
             // or none at all (the frame is then the window holding the client).
-            const bool frameKnown = !managed || spec.frame == Frame::Undecorated || Framed(xid);
+            const bool frameKnown = !managed || request.frame == Frame::Undecorated || Framed(xid);
             return observer->Viewable(xid) && frameKnown && Centred(xid) &&
                    (!managed || observer->ActiveWindow() == xid);
         });
-        EXPECT_TRUE(settled) << "\"" << spec.title << "\": " << Describe(xid);
+        EXPECT_TRUE(settled) << "\"" << request.title << "\": " << Describe(xid);
         return id;
     }
 
