@@ -96,7 +96,7 @@ TEST_F(PlacementTest, OnlyTheMonitorsPartOnTheScreenCounts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AddMonitor(std::string("*") + c.name, c.monitor.width, c.monitor.height, c.monitor.x, c.monitor.y);
-        const WindowId id = Show(Spec(c.name, 160, 90, Frame::TitleBar, true));
+        const WindowId id = Show(Request(c.name, 160, 90, Frame::TitleBar, true));
         auto centred = [&](const Rect& outer) {
             return std::abs(outer.x + outer.width / 2 - (c.centredOn.x + c.centredOn.width / 2)) <= 2 &&
                    std::abs(outer.y + outer.height / 2 - (c.centredOn.y + c.centredOn.height / 2)) <= 2;
