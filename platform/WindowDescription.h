@@ -36,7 +36,7 @@ struct WindowPart {
 struct WindowDescription {
     WindowRole role = WindowRole::Frame;
     std::string name;         // the window's title
-    std::string description;  // what it shows, in reading order, as one line
+    std::string description;  // where its texts do not say it: what it shows, in reading order
     std::vector<WindowPart> parts;
     bool operator==(const WindowDescription&) const = default;
 };

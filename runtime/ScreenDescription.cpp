@@ -16,11 +16,11 @@ std::string_view Trimmed(std::string_view text) {
 
 // A screen reader says a frame's title alone, a dialog's title and its
 // texts of three words or more (else its description), an alert's title and
-// every text, and never a picture. So a screen with a button is a dialog,
-// whose button is said as it takes the focus; one of texts alone is an
-// alert; one whose pictures are its content is a dialog described by
-// everything on it; and one that is a single picture is a frame, named by
-// its title.
+// every text, and never a picture; and it says a description beside all
+// that where there is one. So a screen with a button is a dialog, whose
+// button is said as it takes the focus; one of texts alone is an alert; one
+// whose pictures are its content is a dialog described by everything on it;
+// and one that is a single picture is a frame, named by its title.
 WindowRole RoleFor(std::span<const WindowPart> parts) {
     const auto has = [&](PartRole role) {
         return std::ranges::any_of(parts, [role](const WindowPart& p) { return p.role == role; });
@@ -63,12 +63,15 @@ WindowDescription DescribeScreen(const ScreenDef& def, std::span<const PlacedCon
     std::ranges::stable_sort(description.parts, [](const WindowPart& a, const WindowPart& b) {
         return a.box.y != b.box.y ? a.box.y < b.box.y : a.box.x < b.box.x;
     });
+    description.role = RoleFor(description.parts);
+    const bool picturesSayIt =
+        description.role == WindowRole::Dialog &&
+        std::ranges::none_of(description.parts, [](const WindowPart& p) { return p.role == PartRole::Button; });
+    if (!picturesSayIt) return description;
     for (const WindowPart& part : description.parts) {
-        if (part.role == PartRole::Button) continue;
         if (!description.description.empty()) description.description += ", ";
         description.description += Trimmed(part.name);
     }
-    description.role = RoleFor(description.parts);
     return description;
 }
 

@@ -3,7 +3,8 @@
 // its texts (a blank caption is none), its pictures by the names the
 // program gives them, and its button, in reading order (top to bottom, then
 // left to right), with the role that makes a screen reader say all of it
-// when the screen comes up. Timers say nothing.
+// when the screen comes up, and where its pictures are what it shows, a
+// description naming everything on it. Timers say nothing.
 
 #include <span>
 #include <string_view>

@@ -26,7 +26,7 @@ struct X11Desktop::Connection {
             _NET_WM_WINDOW_TYPE_NORMAL, _MOTIF_WM_HINTS, _NET_WM_PID, _NET_WM_USER_TIME, _NET_ACTIVE_WINDOW,
             _NET_REQUEST_FRAME_EXTENTS, _NET_FRAME_EXTENTS, _NET_SUPPORTING_WM_CHECK, RESOURCE_MANAGER,
             VANISHIO_TIMESTAMP, _NET_STARTUP_ID, _NET_STARTUP_INFO_BEGIN, _NET_STARTUP_INFO, _NET_SUPPORTED,
-            _NET_WM_FRAME_DRAWN, _NET_WM_SYNC_REQUEST_COUNTER, WM_LOCALE_NAME, MANAGER, _XSETTINGS_SETTINGS,
+            _NET_WM_FRAME_DRAWN, _NET_WM_SYNC_REQUEST_COUNTER, WM_LOCALE_NAME, MANAGER, AT_SPI_BUS, _XSETTINGS_SETTINGS,
             _XSETTINGS_S;
 
         Atoms(Display* display, int screen) {
@@ -56,6 +56,7 @@ struct X11Desktop::Connection {
                 "_NET_WM_SYNC_REQUEST_COUNTER",
                 "WM_LOCALE_NAME",
                 "MANAGER",
+                "AT_SPI_BUS",
                 "_XSETTINGS_SETTINGS",
             };
             Atom* fields[] = {&WM_PROTOCOLS,
@@ -83,6 +84,7 @@ struct X11Desktop::Connection {
                               &_NET_WM_SYNC_REQUEST_COUNTER,
                               &WM_LOCALE_NAME,
                               &MANAGER,
+                              &AT_SPI_BUS,
                               &_XSETTINGS_SETTINGS,
                               &_XSETTINGS_S};
             static_assert(sizeof(fields) / sizeof(fields[0]) == kNames.size() + 1, "one field per atom name");

@@ -88,7 +88,8 @@ timespec ToTimespec(TimePoint t) {
 // ---- Connection -------------------------------------------------------------
 
 X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
-    : connection_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()) {
+    : connection_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()),
+      accessibility_(AccessibilityHooks()) {
     connection_->ownedDisplay.reset(XOpenDisplay(displayName));
     if (!connection_->ownedDisplay) {
         const char* name = displayName ? displayName : std::getenv("DISPLAY");
@@ -227,6 +228,29 @@ void X11Desktop::FinishSetUp() {
     if (std::exchange(setUp_, true)) return;
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(connection_->display(), True, &detectable);
+    accessibility_.Start();
+}
+
+// What the accessibility bus asks of the display: where a window is on the
+// screen, and the bus the desktop names on the root window.
+atspi::Accessibility::Hooks X11Desktop::AccessibilityHooks() {
+    return {
+        .origin = [this](WindowId window) -> std::optional<Point> {
+            auto it = windows_.find(window);
+            if (it == windows_.end()) return std::nullopt;
+            Display* d = connection_->display();
+            int x = 0, y = 0;
+            ::Window child = 0;
+            x11::TrapScope scope(connection_->trap, d);
+            XTranslateCoordinates(d, it->second.xid, connection_->root, 0, 0, &x, &y, &child);
+            if (!scope.Sync()) return std::nullopt;
+            return Point{x, y};
+        },
+        .rootBusAddress =
+            [this] {
+                return x11::ReadString(connection_->display(), connection_->root, connection_->atoms->AT_SPI_BUS);
+            },
+    };
 }
 
 // ---- Windows ----------------------------------------------------------------
@@ -272,6 +296,7 @@ Expected<WindowId> X11Desktop::CreateWindow(const WindowSpec& request) {
 
     const WindowId id = nextId_++;
     windows_.emplace(id, std::move(state));
+    accessibility_.Added(id, request.description, request.width, request.height);
     return id;
 }
 
@@ -328,6 +353,7 @@ Expected<void> X11Desktop::ShowWindow(WindowId window) {
         XMapRaised(d, state.xid);
         state.shown = true;
         handOver_.Shown(state.xid);
+        accessibility_.Shown(window);
     } else {
         XRaiseWindow(d, state.xid);
     }
@@ -415,6 +441,7 @@ void X11Desktop::DestroyWindow(WindowId window) {
     if (it == windows_.end()) return;
     const Xid xid = it->second.xid;
     windows_.erase(it);
+    accessibility_.Removed(window);
     placement_.Forget(xid);
     handOver_.Retire(xid);
     XFlush(connection_->display());
@@ -446,10 +473,14 @@ Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
             XNextEvent(d, &event);
             if (std::optional<InputEvent> input = Events::Route(*this, event)) return *input;
         }
+        if (const std::optional<WindowId> pressed = accessibility_.TakePress(); pressed && windows_.contains(*pressed))
+            return InputEvent{.kind = InputKind::AccessiblePress, .window = *pressed, .time = Now()};
         const TimePoint now = Now();
         std::optional<TimePoint> due = HousekeepingDue();
+        if (const std::optional<TimePoint> bus = accessibility_.Due(); bus && (!due || *bus < *due)) due = bus;
         if (due && now >= *due) {
             Housekeeping(now);
+            accessibility_.Process();
             continue;
         }
         if (deadline && now >= *deadline) return DeadlineReached{};
@@ -459,13 +490,15 @@ Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
         if (due) when.it_value = ToTimespec(*due);
         timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME, &when, nullptr);
 
-        pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {timer_.get(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+        std::vector<pollfd> fds = {{ConnectionNumber(d), POLLIN, 0}, {timer_.get(), POLLIN, 0}};
+        accessibility_.AddFds(fds);
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
             throw PlatformError(std::string("waiting for input failed: ") + std::strerror(errno));
         if (fds[1].revents & POLLIN) {
             std::uint64_t expirations = 0;
             [[maybe_unused]] const auto read = ::read(timer_.get(), &expirations, sizeof expirations);
         }
+        if (fds.size() > 2) accessibility_.Process();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/FrameExtents.h"
 #include "platform/Geometry.h"
 #include "platform/UniqueFd.h"
+#include "platform/atspi/Accessibility.h"
 #include "platform/x11/DesktopSettings.h"
 #include "platform/x11/HandOver.h"
 #include "platform/x11/Keyboard.h"
@@ -80,6 +81,7 @@ private:
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
     unsigned long LatestPropertyTime(Xid xid);
+    atspi::Accessibility::Hooks AccessibilityHooks();
     void FinishSetUp();
     void CompleteStartup();
 
@@ -97,6 +99,9 @@ private:
     // window goes or the root's _NET_SUPPORTING_WM_CHECK changes.
     std::optional<bool> windowManager_;
     Xid windowManagerCheck_ = 0;
+    // The windows as assistive technology hears them; it goes first, while
+    // the display it asks about is still open.
+    atspi::Accessibility accessibility_;
 };
 
 }  // namespace vanishio

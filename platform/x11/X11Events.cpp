@@ -68,6 +68,7 @@ std::optional<InputEvent> X11Desktop::Events::On<FocusIn>(X11Desktop& desktop, X
     if (!id) return kNothing;
     if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return kNothing;
     if (event.detail == NotifyPointer || event.detail == NotifyInferior) return kNothing;
+    desktop.accessibility_.Activated(id, event.type == FocusIn);
     return InputEvent{.kind = event.type == FocusIn ? InputKind::Activated : InputKind::Deactivated,
                       .window = id,
                       .time = desktop.Now()};

@@ -31,7 +31,7 @@ struct Described {
     std::string_view screen;
     WindowRole role;
     std::vector<std::string> parts;
-    std::string_view description;  // checked where the screen reader speaks it
+    std::string_view description;  // spoken beside the rest: only where the texts do not say it
 };
 
 const std::string kDirections =
@@ -115,9 +115,7 @@ TEST(Description, EveryScreenIsDescribedByItsTable) {
         std::vector<std::string> parts;
         for (const WindowPart& part : description.parts) parts.push_back(Spelt(part));
         EXPECT_EQ(parts, expected.parts);
-        if (!expected.description.empty()) {
-            EXPECT_EQ(description.description, expected.description);
-        }
+        EXPECT_EQ(description.description, expected.description);
     }
 }
 
