@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/Geometry.h"
 #include "platform/SystemColours.h"
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "platform/picture/Cairo.h"
@@ -140,10 +141,6 @@ void FramedWindow(cairo_t* cr, const Shot& shot, double x, double y, const Syste
         cairo_paint(cr);
     }
 }
-
-struct Size {
-    int width, height;
-};
 
 Size OuterSize(const Shot& shot) {
     const FrameExtents f = StandardFrame(shot.request.frame);
