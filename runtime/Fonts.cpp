@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <strings.h>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -21,8 +22,9 @@ using FontFace = std::unique_ptr<cairo_font_face_t, decltype(&cairo_font_face_de
 
 [[noreturn]] void FontFailure(const std::string& what) { throw PlatformError(what); }
 
-// fontconfig's best match for `family` in the weight and slant of `spec`.
-Pattern Match(std::string_view family, const FontSpec& spec, double pixels) {
+// fontconfig's best match for `family` in the weight and slant of `spec`,
+// among the fonts of `config` (null: fontconfig's own configuration).
+Pattern Match(FcConfig* config, std::string_view family, const FontSpec& spec, double pixels) {
     Pattern want(FcPatternCreate(), FcPatternDestroy);
     if (!want) FontFailure("out of memory while choosing a font");
     const std::string name(family);
@@ -30,10 +32,10 @@ Pattern Match(std::string_view family, const FontSpec& spec, double pixels) {
     FcPatternAddInteger(want.get(), FC_WEIGHT, spec.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(want.get(), FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddDouble(want.get(), FC_PIXEL_SIZE, pixels);
-    FcConfigSubstitute(nullptr, want.get(), FcMatchPattern);
+    FcConfigSubstitute(config, want.get(), FcMatchPattern);
     FcDefaultSubstitute(want.get());
     FcResult result = FcResultNoMatch;
-    return Pattern(FcFontMatch(nullptr, want.get(), &result), FcPatternDestroy);
+    return Pattern(FcFontMatch(config, want.get(), &result), FcPatternDestroy);
 }
 
 // Whether fontconfig's answer is the family asked for, not a stand-in of its
@@ -109,23 +111,31 @@ std::optional<Opened> Open(const FcPattern* match, const FontSpec& spec, double 
 
 // The face itself where fontconfig really has it, else the first substitute
 // it has, else its generic sans-serif face: the first of them that opens.
-Opened Choose(const FontSpec& spec, double pixels) {
-    auto take = [&](std::string_view family, bool exactly) -> std::optional<Opened> {
-        const Pattern match = Match(family, spec, pixels);
+// The narrowed fonts are asked first; fontconfig's own only where they have
+// neither the face nor a substitute.
+Opened Choose(const FontSpec& spec, double pixels, FcConfig* narrowed) {
+    auto take = [&](FcConfig* config, std::string_view family, bool exactly) -> std::optional<Opened> {
+        const Pattern match = Match(config, family, spec, pixels);
         if (!match || (exactly && !IsFamily(match.get(), family))) return std::nullopt;
         return Open(match.get(), spec, pixels);
     };
-    if (auto opened = take(spec.face, true)) return std::move(*opened);
-    for (std::string_view substitute : kSubstituteFaces)
-        if (auto opened = take(substitute, true)) return std::move(*opened);
-    if (auto opened = take("sans-serif", false)) return std::move(*opened);
+    auto faceOrSubstitute = [&](FcConfig* config) -> std::optional<Opened> {
+        if (auto opened = take(config, spec.face, true)) return opened;
+        for (std::string_view substitute : kSubstituteFaces)
+            if (auto opened = take(config, substitute, true)) return opened;
+        return std::nullopt;
+    };
+    if (narrowed)
+        if (auto opened = faceOrSubstitute(narrowed)) return std::move(*opened);
+    if (auto opened = faceOrSubstitute(nullptr)) return std::move(*opened);
+    if (auto opened = take(nullptr, "sans-serif", false)) return std::move(*opened);
     FontFailure("no installed font can show the texts");
 }
 
 }  // namespace
 
-TextFont::TextFont(const FontSpec& spec, int dpi) : scaled_(nullptr, cairo_scaled_font_destroy) {
-    Opened opened = Choose(spec, FontPixels(spec.centipoints, dpi));
+TextFont::TextFont(const FontSpec& spec, int dpi, FcConfig* narrowed) : scaled_(nullptr, cairo_scaled_font_destroy) {
+    Opened opened = Choose(spec, FontPixels(spec.centipoints, dpi), narrowed);
     scaled_ = std::move(opened.scaled);
     family_ = std::move(opened.family);
     emboldened_ = opened.emboldened;
@@ -194,7 +204,11 @@ const TextFont& FontSet::Get(const FontSpec& spec, int dpi) {
         if (e.dpi == dpi && e.spec.face == spec.face && e.spec.centipoints == spec.centipoints &&
             (e.spec.weight >= 600) == (spec.weight >= 600) && e.spec.italic == spec.italic)
             return *e.font;
-    fonts_.push_back({spec, dpi, std::make_unique<TextFont>(spec, dpi)});
+    auto narrowed = std::ranges::find(narrowed_, spec.face, &Narrowed::face);
+    if (narrowed == narrowed_.end())
+        narrowed =
+            narrowed_.insert(narrowed_.end(), {std::string(spec.face), NarrowFontConfig(spec.face, kSubstituteFaces)});
+    fonts_.push_back({spec, dpi, std::make_unique<TextFont>(spec, dpi, narrowed->config.get())});
     return *fonts_.back().font;
 }
 

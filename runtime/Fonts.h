@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/FontFolders.h"
 #include "runtime/Typesetter.h"
 
 namespace vanishio {
@@ -29,7 +30,9 @@ inline constexpr std::string_view kSubstituteFaces[] = {"Liberation Sans", "Arim
 
 class TextFont final : public TextFace {
 public:
-    TextFont(const FontSpec& spec, int dpi);
+    // Chosen among the `narrowed` fonts (FontFolders.h) where they have the
+    // face or a substitute, else among all of fontconfig's.
+    TextFont(const FontSpec& spec, int dpi, FcConfig* narrowed = nullptr);
     ~TextFont() override;
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
@@ -57,7 +60,8 @@ private:
     bool emboldened_ = false;
 };
 
-// Every font the screens have asked for, made on first use and kept.
+// Every font the screens have asked for, made on first use and kept, each
+// chosen first among the narrowed fonts for its face.
 class FontSet final : public Typesetter {
 public:
     const TextFont& Get(const FontSpec& spec, int dpi);
@@ -69,7 +73,12 @@ private:
         int dpi;
         std::unique_ptr<TextFont> font;
     };
+    struct Narrowed {
+        std::string face;
+        FontConfig config;
+    };
     std::vector<Entry> fonts_;
+    std::vector<Narrowed> narrowed_;
 };
 
 }  // namespace vanishio
