@@ -1,13 +1,16 @@
-// The trick's own moves between screens on a server of the test's own with a
-// stand-in compositor: the old screen's window stays on the display until
-// the next one's first picture is drawn, whatever order the handler unloads
-// and shows in. The compositor's frame-drawn message is sent only when the
-// test says and the desktop's bound is beyond any stall, so what releases the
-// old window can only be the message.
+// The trick's own moves to and from frmDuh on a server of the test's own
+// with a stand-in compositor: the old screen's window stays on the display
+// until the next one's first picture is drawn, whatever order the handler
+// unloads and shows in. The desktop's bound is beyond any stall, so what
+// releases the old window can only be the compositor's signal.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/x11/X11Desktop.h"
 #include "screens/Trick.h"
@@ -39,34 +42,85 @@ private:
     Milliseconds ahead_{0};
 };
 
-TEST(ScreenHandOverTest, TheRebukeStaysUntilTheCardsItReturnsToAreDrawn) {
-    TestDesktop server;
-    ASSERT_TRUE(server.Ready());
-    const auto compositor = StandInCompositor::Start(server.Name(), true);
-    ASSERT_TRUE(compositor);
-    Observer& observer = server.Look();
-    X11Desktop x11(server.Name().c_str(), 1h);
-    HeldClockDesktop desktop(x11);
-    auto pump = [&] { (void)x11.Wait(x11.Now() + 5ms); };
-    Silence sound;
-    screens::Trick trick(desktop, sound);
-    ScreenManager& manager = trick.Manager();
+// The real trick, without sound, on a server of its own with a window
+// manager (or none) and the stand-in compositor.
+class ScreenHandOverTest : public ::testing::Test {
+protected:
+    void Start(const std::string& windowManager, bool listsFrameDrawn) {
+        server = std::make_unique<TestDesktop>(windowManager);
+        ASSERT_TRUE(server->Ready());
+        compositor = StandInCompositor::Start(server->Name(), listsFrameDrawn);
+        ASSERT_TRUE(compositor);
+        x11 = std::make_unique<X11Desktop>(server->Name().c_str(), 1h);
+        desktop = std::make_unique<HeldClockDesktop>(*x11);
+        trick = std::make_unique<screens::Trick>(*desktop, sound);
+    }
+    Observer& Look() { return server->Look(); }
+    ScreenManager& Manager() { return trick->Manager(); }
+    unsigned long Xid(std::string_view screen) { return x11->NativeWindow(*Manager().WindowOf(screen)); }
+    // The desktop reads its connection, as the event loop would.
+    void Pump() { (void)x11->Wait(x11->Now() + 5ms); }
+    bool PumpUntil(const std::function<bool()>& done) {
+        return Eventually(done, [this] { Pump(); });
+    }
+    void StepUntilLoaded(std::string_view screen) {
+        while (!Manager().IsLoaded(screen)) ASSERT_EQ(Manager().Step(), ScreenManager::StepResult::Delivered);
+    }
 
-    manager.Show(screens::frmDuh);
-    const unsigned long duh = x11.NativeWindow(*manager.WindowOf("frmDuh"));
-    ASSERT_TRUE(Eventually([&] { return observer.Viewable(duh); }, pump));
+    // In the order they are made.
+    std::unique_ptr<TestDesktop> server;
+    std::unique_ptr<StandInCompositor> compositor;
+    std::unique_ptr<X11Desktop> x11;
+    std::unique_ptr<HeldClockDesktop> desktop;
+    Silence sound;
+    std::unique_ptr<screens::Trick> trick;
+};
+
+TEST_F(ScreenHandOverTest, TheRebukeStaysUntilTheCardsItReturnsToAreDrawn) {
+    ASSERT_NO_FATAL_FAILURE(Start("none", true));
+    Manager().Show(screens::frmDuh);
+    const unsigned long duh = Xid("frmDuh");
+    ASSERT_TRUE(PumpUntil([&] { return Look().Viewable(duh); }));
 
     // Its timer unloads it and then shows the cards.
-    desktop.Advance(Milliseconds(7000));
-    while (!manager.IsLoaded("frmCard6")) ASSERT_EQ(manager.Step(), ScreenManager::StepResult::Delivered);
-    ASSERT_FALSE(manager.IsLoaded("frmDuh"));
-    ASSERT_TRUE(observer.Exists(duh)) << "the rebuke went before the cards were shown";
-    const unsigned long cards = x11.NativeWindow(*manager.WindowOf("frmCard6"));
+    desktop->Advance(Milliseconds(7000));
+    ASSERT_NO_FATAL_FAILURE(StepUntilLoaded("frmCard6"));
+    ASSERT_FALSE(Manager().IsLoaded("frmDuh"));
+    ASSERT_TRUE(Look().Exists(duh)) << "the rebuke went before the cards were shown";
+    const unsigned long cards = Xid("frmCard6");
     // The cards' first frame is marked done once they are mapped.
-    ASSERT_TRUE(Eventually([&] { return compositor->FirstFrameDone(cards); }, pump));
-    EXPECT_TRUE(observer.Exists(duh)) << "the rebuke went before the cards were drawn";
+    ASSERT_TRUE(PumpUntil([&] { return compositor->FirstFrameDone(cards); }));
+    EXPECT_TRUE(Look().Exists(duh)) << "the rebuke went before the cards were drawn";
     ASSERT_TRUE(compositor->SendFrameDrawn(cards));
-    EXPECT_TRUE(Eventually([&] { return !observer.Exists(duh); }, pump));
+    EXPECT_TRUE(PumpUntil([&] { return !Look().Exists(duh); }));
+}
+
+// A click on the cards: frmDuh is shown, then the cards unloaded. Under a
+// compositor that lists no frame-drawn message, the cards go only once
+// frmDuh's first picture has been presented twice.
+TEST_F(ScreenHandOverTest, TheCardsClickedStayUntilTheRebukeIsDrawn) {
+    ASSERT_NO_FATAL_FAILURE(Start("openbox", false));
+    Manager().Show(screens::frmCard6);
+    const unsigned long cards = Xid("frmCard6");
+    ASSERT_TRUE(PumpUntil([&] { return Look().Viewable(cards); }));
+    compositor->Watch(cards);
+    const Rect g = Look().ClientGeometry(cards);
+    Look().ClickAt(g.x + 100, g.y + 60);  // inside the click area
+    ASSERT_NO_FATAL_FAILURE(StepUntilLoaded("frmDuh"));
+    // Nothing has been read from the server since frmDuh was shown, so
+    // nothing of its picture has been presented again yet.
+    const unsigned long duh = Xid("frmDuh");
+    compositor->Watch(duh);
+    ASSERT_TRUE(PumpUntil([&] { return !Look().Exists(cards); }));
+
+    const auto log = compositor->Log();
+    const auto gone = std::ranges::find_if(
+        log, [&](const CompositorSaw& s) { return s.kind == CompositorSaw::Destroyed && s.window == cards; });
+    ASSERT_NE(gone, log.end());
+    const auto presented = std::ranges::count_if(log.begin(), gone, [&](const CompositorSaw& s) {
+        return s.kind == CompositorSaw::Presented && s.window == duh;
+    });
+    EXPECT_GE(presented, 2) << "the cards went before the rebuke's picture was presented twice";
 }
 
 }  // namespace
