@@ -18,7 +18,7 @@ runtime="fonts-liberation2 sound-theme-freedesktop libcanberra-pulse"
 if [ "${1:-}" = "--tests" ]; then
   required="$required libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox x11-utils x11-xserver-utils xdotool twm
     xfwm4 metacity mutter fluxbox icewm weston xwayland kwin-wayland breeze libglib2.0-dev dbus-daemon clang
-    libclang-rt-14-dev clang-format valgrind pulseaudio pulseaudio-utils
+    libclang-rt-14-dev clang-format valgrind pulseaudio pulseaudio-utils pipewire-pulse wireplumber
     dpkg-dev file lintian desktop-file-utils appstream man-db devscripts at-spi2-core python3-gi gir1.2-atspi-2.0
     orca $runtime"
   runtime=""

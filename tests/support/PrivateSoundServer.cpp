@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <thread>
 
@@ -39,35 +40,113 @@ fs::path PrivateRoot() {
 
 }  // namespace
 
-PrivateSoundServer::PrivateSoundServer() : root_(PrivateRoot()) {
+PrivateSoundServer::PrivateSoundServer(Kind kind, When when)
+    : kind_(kind), root_(PrivateRoot()),
+      socket_(kind == Kind::PulseAudio ? root_ / "native" : root_ / "run/pulse/native") {
     fs::remove_all(root_);
     for (const char* dir : {"home", "run", "state"}) fs::create_directories(root_ / dir);
     fs::permissions(root_ / "run", fs::perms::owner_all);
     std::ofstream(root_ / "client.conf") << "autospawn = no\n";
+    if (kind == Kind::PipeWire)
+        for (const char* conf : {"pipewire.conf", "pipewire-pulse.conf"}) WithoutRealTime(conf);
+    if (when == When::Now) Start();
+}
 
-    daemon_.emplace(ChildSpec{
-        .argv = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no", "--high-priority=no",
-                 "--use-pid-file=no", "--disable-shm=yes", "-n", "-L", "module-null-sink sink_name=vanishio_null", "-L",
-                 "module-native-protocol-unix auth-anonymous=1 socket=" + (root_ / "native").string()},
-        .unset = {"DISPLAY", "PULSE_SERVER"},
-        .set = {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                "XDG_CONFIG_HOME=" + (root_ / "home").string(), "PULSE_STATE_PATH=" + (root_ / "state").string(),
-                "PULSE_RUNTIME_PATH=" + (root_ / "run").string(),
-                "DBUS_SESSION_BUS_ADDRESS=disabled:", "PULSE_CLIENTCONFIG=" + (root_ / "client.conf").string()},
-        .quiet = true});
-    if (!daemon_->Started()) {
-        failure_ = "pulseaudio is not installed";
-        return;
+// PipeWire's configuration `name` as installed, less the module that gives
+// its threads real-time scheduling, in the private home.
+void PrivateSoundServer::WithoutRealTime(const char* name) const {
+    std::ifstream in(fs::path("/usr/share/pipewire") / name);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const auto module = text.find("name = libpipewire-module-rt"); module != std::string::npos) {
+        const auto open = text.rfind('{', module);
+        std::size_t close = open;
+        for (int depth = 0; close < text.size(); ++close) {
+            depth += text[close] == '{' ? 1 : text[close] == '}' ? -1 : 0;
+            if (depth == 0) break;
+        }
+        text.erase(open, close + 1 - open);
+    }
+    fs::create_directories(root_ / "home/pipewire");
+    std::ofstream(root_ / "home/pipewire" / name) << text;
+}
+
+std::vector<std::string> PrivateSoundServer::DaemonEnv() const {
+    std::vector<std::string> env = {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
+                                    "XDG_CONFIG_HOME=" + (root_ / "home").string(),
+                                    "XDG_STATE_HOME=" + (root_ / "state").string(),
+                                    "PULSE_CLIENTCONFIG=" + (root_ / "client.conf").string()};
+    if (kind_ == Kind::PipeWire) {
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root_ / "run/bus").string());
+    } else {
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+        env.push_back("PULSE_STATE_PATH=" + (root_ / "state").string());
+        env.push_back("PULSE_RUNTIME_PATH=" + (root_ / "run").string());
+    }
+    return env;
+}
+
+bool PrivateSoundServer::StartDaemon(std::vector<std::string> argv, const fs::path& answersAt) {
+    const std::string name = argv.front();
+    daemons_.push_back(std::make_unique<ChildProcess>(ChildSpec{.argv = std::move(argv),
+                                                                .unset = {"DISPLAY", "PULSE_SERVER", "PIPEWIRE_REMOTE"},
+                                                                .set = DaemonEnv(),
+                                                                .quiet = true}));
+    ChildProcess& daemon = *daemons_.back();
+    if (!daemon.Started()) {
+        failure_ = name + " is not installed";
+        return false;
     }
     // Only to catch a daemon that never comes up.
     const auto until = std::chrono::steady_clock::now() + 30s;
-    while (!Accepts(root_ / "native")) {
-        if (!daemon_->Running()) {
-            failure_ = "pulseaudio ended without taking clients";
-            return;
+    while (!answersAt.empty() && !Accepts(answersAt)) {
+        if (!daemon.Running()) {
+            failure_ = name + " ended without taking clients";
+            return false;
         }
         if (std::chrono::steady_clock::now() > until) {
-            failure_ = "pulseaudio never took clients";
+            failure_ = name + " never took clients";
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+void PrivateSoundServer::Start() {
+    ready_ = false;
+    if (kind_ == Kind::PulseAudio) {
+        ready_ = StartDaemon(
+            {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no", "--high-priority=no",
+             "--use-pid-file=no", "--disable-shm=yes", "-n", "-L", "module-null-sink sink_name=vanishio_null", "-L",
+             "module-native-protocol-unix auth-anonymous=1 socket=" + socket_.string()},
+            socket_);
+        return;
+    }
+    // PipeWire's PulseAudio service as a desktop runs it, without systemd:
+    // a session bus of its own, PipeWire, its session manager (which links
+    // streams to the sink) and the PulseAudio service; then the null sink.
+    if (!StartDaemon({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + (root_ / "run/bus").string()},
+                     root_ / "run/bus") ||
+        !StartDaemon({"pipewire"}, root_ / "run/pipewire-0") || !StartDaemon({"wireplumber"}, {}) ||
+        !StartDaemon({"pipewire-pulse"}, socket_))
+        return;
+    ChildProcess sink(ChildSpec{
+        .argv = {"pactl", "--server=" + Server(), "load-module", "module-null-sink", "sink_name=vanishio_null"},
+        .set = ClientEnv(),
+        .quiet = true});
+    if (!sink.Started() || !ExitedWith(sink.Reap(), 0)) {
+        failure_ = "pipewire-pulse did not make the null sink";
+        return;
+    }
+    // The session manager links a new stream to the default sink: a stream
+    // made before it has taken the null sink as the default goes nowhere.
+    const auto until = std::chrono::steady_clock::now() + 30s;  // only to catch one that never does
+    for (;;) {
+        ChildProcess ask(ChildSpec{
+            .argv = {"pactl", "--server=" + Server(), "get-default-sink"}, .set = ClientEnv(), .piped = STDOUT_FILENO});
+        if (ask.ReadLine() == "vanishio_null") break;
+        if (std::chrono::steady_clock::now() > until) {
+            failure_ = "PipeWire's session manager never took the null sink as the default";
             return;
         }
         std::this_thread::sleep_for(5ms);
@@ -75,8 +154,19 @@ PrivateSoundServer::PrivateSoundServer() : root_(PrivateRoot()) {
     ready_ = true;
 }
 
+void PrivateSoundServer::Crash() {
+    for (auto daemon = daemons_.rbegin(); daemon != daemons_.rend(); ++daemon) {
+        (*daemon)->Signal(SIGKILL);
+        (*daemon)->Reap();
+    }
+    daemons_.clear();
+    ready_ = false;
+    std::error_code ec;
+    fs::remove(socket_, ec);
+}
+
 PrivateSoundServer::~PrivateSoundServer() {
-    daemon_.reset();
+    Crash();
     std::error_code ec;
     fs::remove_all(root_, ec);
 }

@@ -1,17 +1,19 @@
 #pragma once
 // A sound server of the test's own for the tests that need a sound to really
-// play: a PulseAudio daemon in a private directory with one null sink (it
-// plays in real time into nothing) and a socket that takes any client, so
-// nothing of the user's sound set-up is touched or heard. What the sink
-// plays can be recorded from its monitor through parec.
+// play: a PulseAudio daemon (or PipeWire with its PulseAudio service) in a
+// private directory with one null sink (it plays in real time into nothing)
+// and a socket that takes any client, so nothing of the user's sound set-up
+// is touched or heard. What the sink plays can be recorded from its monitor
+// through parec.
 //
-// pulseaudio runs without real-time scheduling: a real-time thread that the
+// The servers run without real-time scheduling: a real-time thread that the
 // machine stalls for a few seconds is killed by the kernel.
 
 #include <signal.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +24,11 @@ namespace vanishio::testing {
 
 class PrivateSoundServer {
 public:
-    PrivateSoundServer();  // starts the daemon and waits until it takes clients
+    enum class Kind { PulseAudio, PipeWire };
+    enum class When { Now, Later };
+    // Starts the server and waits until it takes clients, or (Later) only
+    // makes its directory, for a server that comes up once Start is called.
+    explicit PrivateSoundServer(Kind kind = Kind::PulseAudio, When when = When::Now);
     ~PrivateSoundServer();
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
@@ -36,15 +42,27 @@ public:
     std::vector<std::string> ClientEnv() const;
     void UseInThisProcess() const;  // sets ClientEnv here
 
-    std::string Server() const { return "unix:" + (root_ / "native").string(); }
+    std::string Server() const { return "unix:" + socket_.string(); }
+
+    void Start();  // again after Crash, at the same address
+    // The server dies at once (SIGKILL), as a server that crashes or is
+    // restarted does; its clients' connections break.
+    void Crash();
 
     // The daemon stops answering (SIGSTOP), as a hung server does, for good.
-    void Freeze() const { daemon_->Signal(SIGSTOP); }
+    void Freeze() const { daemons_.back()->Signal(SIGSTOP); }
     static constexpr const char* kMonitor = "vanishio_null.monitor";
 
 private:
-    std::filesystem::path root_;
-    std::optional<ChildProcess> daemon_;
+    void WithoutRealTime(const char* name) const;
+    std::vector<std::string> DaemonEnv() const;
+    // Starts a daemon and waits until `answersAt` takes a connection (not
+    // at all when empty); false, with failure_ set, when it does not.
+    bool StartDaemon(std::vector<std::string> argv, const std::filesystem::path& answersAt);
+
+    Kind kind_;
+    std::filesystem::path root_, socket_;
+    std::vector<std::unique_ptr<ChildProcess>> daemons_;  // the last one answers the clients
     bool ready_ = false;
     std::string failure_;
 };
