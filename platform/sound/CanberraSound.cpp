@@ -1,16 +1,27 @@
-// All of libcanberra is here. Every cue plays under one id, so cancelling
-// that id before each play leaves only the newest sounding (libcanberra
-// would mix them otherwise). A file is played by its name alone, with no
-// event id: libcanberra looks an event id up in the theme in preference to
-// the file, so giving both would play the theme sound.
+// The sound stacks, chosen cue by cue. A cue plays through a sound server
+// (PulseAudio, or PipeWire's PulseAudio service) with libcanberra's
+// PulseAudio driver wherever a server answers; where none does, straight
+// into ALSA's default device (AlsaPlayback for the cue's own wave file,
+// libcanberra's ALSA driver for a theme sound). Whether a server answers is
+// asked at every cue, not once: a connection that fails a cue is dropped
+// and a fresh one tried at once, and with no connection every cue tries
+// again, so that a server that restarts, goes or comes up late is followed
+// from the next cue on. CANBERRA_DRIVER, where set, names the one stack to
+// use ("alsa" is the ALSA path above, any other name is libcanberra's
+// driver of that name).
+//
+// Every cue plays under one id, so cancelling that id before each play
+// leaves only the newest sounding (libcanberra would mix them otherwise). A
+// file is played by its name alone, with no event id: libcanberra looks an
+// event id up in the theme in preference to the file, so giving both would
+// play the theme sound.
 //
 // A cue that cannot sound says nothing, but the libraries under libcanberra
 // write their complaints to stderr: ALSA on a machine with no sound card, on
-// every cue (where its header is at hand those are turned off), and libpulse
-// wherever it cannot work (a home it cannot write, too few descriptors,
-// little address space). libpulse has no public switch for its log; its
-// own log functions, exported by the library it brings along, send the log
-// nowhere.
+// every cue (AlsaPlayback turns those off), and libpulse wherever it cannot
+// work (a home it cannot write, too few descriptors, little address space).
+// libpulse has no public switch for its log; its own log functions,
+// exported by the library it brings along, send the log nowhere.
 //
 // libpulse sizes its shared-memory pool by truncating a file; under a
 // file-size limit that kills the program with SIGXFSZ. The signal is ignored
@@ -33,19 +44,18 @@
 #include "platform/sound/CanberraSound.h"
 
 #include <canberra.h>
-#include <dlfcn.h>
 #include <link.h>
 #include <signal.h>
-#ifdef VANISHIO_QUIET_ALSA
-#include <alsa/asoundlib.h>
-#endif
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ProgramName.h"
+#include "platform/sound/AlsaPlayback.h"
+#include "platform/sound/SharedLibrary.h"
 #include "platform/sound/WindowsPath.h"
 
 namespace vanishio {
@@ -53,31 +63,6 @@ namespace vanishio {
 namespace {
 
 constexpr std::uint32_t kCueId = 1;
-
-// Once opened, a library stays mapped (RTLD_NODELETE): libcanberra and ALSA
-// keep global state (ALSA's parsed configuration, canberra's driver modules)
-// that is not made to be unloaded, and its memory would read as leaked.
-class SharedLibrary {
-public:
-    explicit SharedLibrary(const char* name) : handle_(::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
-    ~SharedLibrary() {
-        if (handle_) ::dlclose(handle_);
-    }
-    SharedLibrary(const SharedLibrary&) = delete;
-    SharedLibrary& operator=(const SharedLibrary&) = delete;
-
-    explicit operator bool() const { return handle_ != nullptr; }
-    // The function `name`, typed as `Declared` (the header's declaration,
-    // named only in decltype: a reference to the function itself would link
-    // the program to the library wherever the optimiser leaves it in).
-    template <class Declared>
-    Declared* Find(const char* name) const {
-        return handle_ ? reinterpret_cast<Declared*>(::dlsym(handle_, name)) : nullptr;
-    }
-
-private:
-    void* handle_;
-};
 
 // libcanberra's driver modules loaded now (".../libcanberra-0.30/libcanberra-alsa.so")
 // stay loaded to the end of the process.
@@ -128,79 +113,123 @@ void IgnoreFileSizeLimitSignal() {
 
 // The part of libcanberra the program uses.
 struct Canberra {
-    // Kept open, like ALSA below, so that its log stays where it was sent.
+    // Kept open so that its log stays where it was sent when libcanberra's
+    // PulseAudio driver loads the same library.
     PulseLog pulseLog;
-#ifdef VANISHIO_QUIET_ALSA
-    // Kept open so that the handler set in it holds when libcanberra's ALSA
-    // backend loads the same library.
-    SharedLibrary alsa{"libasound.so.2"};
-    decltype(&snd_lib_error_set_handler) setAlsaErrorHandler =
-        alsa.Find<decltype(snd_lib_error_set_handler)>("snd_lib_error_set_handler");
-#endif
     SharedLibrary library{"libcanberra.so.0"};
     decltype(&ca_context_create) create = library.Find<decltype(ca_context_create)>("ca_context_create");
     decltype(&ca_context_destroy) destroy = library.Find<decltype(ca_context_destroy)>("ca_context_destroy");
+    decltype(&ca_context_set_driver) setDriver = library.Find<decltype(ca_context_set_driver)>("ca_context_set_driver");
     decltype(&ca_context_change_props) changeProps =
         library.Find<decltype(ca_context_change_props)>("ca_context_change_props");
     decltype(&ca_context_open) open = library.Find<decltype(ca_context_open)>("ca_context_open");
     decltype(&ca_context_cancel) cancel = library.Find<decltype(ca_context_cancel)>("ca_context_cancel");
     decltype(&ca_context_play) play = library.Find<decltype(ca_context_play)>("ca_context_play");
 
-    bool Complete() const { return create && destroy && changeProps && open && cancel && play; }
+    bool Complete() const { return create && destroy && setDriver && changeProps && open && cancel && play; }
 };
 
-struct ContextDeleter {
-    decltype(&ca_context_destroy) destroy;
-    void operator()(ca_context* context) const { destroy(context); }
+// One property of a cue for libcanberra: the file's name or the event id.
+struct CueProperty {
+    const char* key;
+    std::string value;
 };
-using ContextPtr = std::unique_ptr<ca_context, ContextDeleter>;
 
-// Results are ignored throughout: no device, no server, no such sound all
-// mean silence.
+// A libcanberra context bound to one driver, opened: for the PulseAudio
+// driver, connected to a server that answered.
+class DriverContext {
+public:
+    static std::unique_ptr<DriverContext> Open(const Canberra& canberra, const std::string& driver) {
+        ca_context* raw = nullptr;
+        if (canberra.create(&raw) != CA_SUCCESS || !raw) return nullptr;
+        auto context = std::unique_ptr<DriverContext>(new DriverContext(canberra, raw));
+        canberra.changeProps(raw, CA_PROP_APPLICATION_NAME, kShownName, CA_PROP_APPLICATION_ID, kCommandName, nullptr);
+        const bool opened = canberra.setDriver(raw, driver.c_str()) == CA_SUCCESS && canberra.open(raw) == CA_SUCCESS;
+        KeepDriverModulesLoaded();
+        return opened ? std::move(context) : nullptr;
+    }
+    ~DriverContext() { canberra_.destroy(context_); }
+    DriverContext(const DriverContext&) = delete;
+    DriverContext& operator=(const DriverContext&) = delete;
+
+    void Cancel() const { canberra_.cancel(context_, kCueId); }
+    bool Play(const CueProperty& cue) const {
+        const int result =
+            canberra_.play(context_, kCueId, cue.key, cue.value.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr);
+        KeepDriverModulesLoaded();
+        return result == CA_SUCCESS;
+    }
+
+private:
+    DriverContext(const Canberra& canberra, ca_context* context) : canberra_(canberra), context_(context) {}
+    const Canberra& canberra_;
+    ca_context* context_;
+};
+
+// Results are acted on only to find a connection that no longer works: no
+// device, no server, no such sound all mean silence.
 class CanberraOutput final : public SoundOutput {
 public:
-    CanberraOutput(std::unique_ptr<Canberra> canberra, ContextPtr context)
-        : canberra_(std::move(canberra)), context_(std::move(context)) {}
-
     static std::unique_ptr<SoundOutput> Open() {
         IgnoreFileSizeLimitSignal();
         auto canberra = std::make_unique<Canberra>();
         if (!canberra->Complete()) return nullptr;
         canberra->pulseLog.SendNowhere();
-#ifdef VANISHIO_QUIET_ALSA
-        if (canberra->setAlsaErrorHandler) canberra->setAlsaErrorHandler(&SayNothing);
-#endif
-        ca_context* raw = nullptr;
-        if (canberra->create(&raw) != CA_SUCCESS || !raw) return nullptr;
-        ContextPtr context(raw, {canberra->destroy});
-        canberra->changeProps(context.get(), CA_PROP_APPLICATION_NAME, kShownName, CA_PROP_APPLICATION_ID, kCommandName,
-                              nullptr);
-        canberra->open(context.get());
-        KeepDriverModulesLoaded();
-        return std::make_unique<CanberraOutput>(std::move(canberra), std::move(context));
+        const char* only = std::getenv("CANBERRA_DRIVER");
+        return std::unique_ptr<SoundOutput>(
+            new CanberraOutput(std::move(canberra), only && *only ? std::optional<std::string>(only) : std::nullopt));
     }
 
-    void Stop() override { canberra_->cancel(context_.get(), kCueId); }
+    void Stop() override {
+        if (server_) server_->Cancel();
+        if (alsaDriver_) alsaDriver_->Cancel();
+        if (alsa_) alsa_->Stop();
+    }
 
-    // A play opens the driver itself where the open above failed.
     void PlayFile(const std::filesystem::path& file) override {
-        canberra_->play(context_.get(), kCueId, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE, "event",
-                        nullptr);
-        KeepDriverModulesLoaded();
+        const CueProperty cue{CA_PROP_MEDIA_FILENAME, file.string()};
+        if (PlayThroughServer(cue) || !useAlsa_) return;
+        if (!alsa_ || !alsa_->Play(file)) PlayThroughAlsaDriver(cue);
     }
 
     void PlayThemeSound(std::string_view eventId) override {
-        const std::string id(eventId);
-        canberra_->play(context_.get(), kCueId, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr);
-        KeepDriverModulesLoaded();
+        const CueProperty cue{CA_PROP_EVENT_ID, std::string(eventId)};
+        if (!PlayThroughServer(cue) && useAlsa_) PlayThroughAlsaDriver(cue);
+    }
+
+    std::optional<std::chrono::milliseconds> KeepPlaying() override {
+        return alsa_ ? alsa_->KeepPlaying() : std::nullopt;
     }
 
 private:
-#ifdef VANISHIO_QUIET_ALSA
-    static void SayNothing(const char*, int, const char*, int, const char*, ...) {}
-#endif
-    std::unique_ptr<Canberra> canberra_;  // first: the context goes before the library
-    ContextPtr context_;
+    CanberraOutput(std::unique_ptr<Canberra> canberra, std::optional<std::string> only)
+        : canberra_(std::move(canberra)), serverDriver_(only && *only != "alsa" ? *only : "pulse"),
+          useServer_(!only || *only != "alsa"), useAlsa_(!only || *only == "alsa"),
+          alsa_(useAlsa_ ? AlsaPlayback::Open() : nullptr) {}
+
+    // Whether a server answered: the cue then plays, or cannot be played
+    // by any. A connection that fails a cue may be one to a server that has
+    // gone or restarted, so it is dropped and a fresh one asked at once.
+    bool PlayThroughServer(const CueProperty& cue) {
+        if (!useServer_) return false;
+        if (server_ && server_->Play(cue)) return true;
+        server_ = DriverContext::Open(*canberra_, serverDriver_);
+        if (!server_) return false;
+        server_->Play(cue);
+        return true;
+    }
+
+    void PlayThroughAlsaDriver(const CueProperty& cue) {
+        if (!alsaDriver_) alsaDriver_ = DriverContext::Open(*canberra_, "alsa");
+        if (alsaDriver_) alsaDriver_->Play(cue);
+    }
+
+    std::unique_ptr<Canberra> canberra_;  // first: the contexts go before the library
+    const std::string serverDriver_;
+    const bool useServer_, useAlsa_;
+    std::unique_ptr<DriverContext> server_;      // connected, or none: asked again at the next cue
+    std::unique_ptr<DriverContext> alsaDriver_;  // libcanberra's ALSA driver, for theme sounds
+    std::unique_ptr<AlsaPlayback> alsa_;         // for the cue's own wave file
 };
 
 }  // namespace

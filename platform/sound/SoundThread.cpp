@@ -62,15 +62,23 @@ void SoundThread::Play(const SoundRequest& sound) {
 void SoundThread::Work(const std::shared_ptr<Shared>& shared, std::stop_token stop) {
     {
         const std::unique_ptr<SoundOutput> output = shared->open ? shared->open() : nullptr;
+        std::optional<std::chrono::milliseconds> feedIn;  // when the output wants feeding next
         for (;;) {
-            Shared::Request request;
+            std::optional<Shared::Request> request;
             {
                 std::unique_lock lock(shared->mutex);
-                if (!shared->wake.wait(lock, stop, [&] { return shared->pending.has_value(); })) break;
-                request = std::move(*shared->pending);
-                shared->pending.reset();
+                const auto pending = [&] { return shared->pending.has_value(); };
+                const bool woken = feedIn ? shared->wake.wait_for(lock, stop, *feedIn, pending)
+                                          : shared->wake.wait(lock, stop, pending);
+                if (stop.stop_requested()) break;
+                if (woken) {
+                    request = std::move(shared->pending);
+                    shared->pending.reset();
+                }
             }
-            if (output) shared->Start(*output, request);
+            if (!output) continue;
+            if (request) shared->Start(*output, *request);
+            feedIn = output->KeepPlaying();
         }
     }
     {

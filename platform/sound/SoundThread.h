@@ -6,7 +6,8 @@
 //
 // The worker opens its SoundOutput first thing, then for each request finds
 // the sound (the file under the Wine prefix, else the theme sound), stops
-// whatever is sounding and starts the new one. SoundOutput is the seam: the
+// whatever is sounding and starts the new one, and feeds it meanwhile where
+// the output asks to be fed. SoundOutput is the seam: the
 // program's is libcanberra (CanberraSound.h), the tests' a recorder.
 //
 // With no thread to spare (a limit on processes or threads reached) the
@@ -39,6 +40,10 @@ public:
     virtual void Stop() = 0;  // cuts off the sound playing, if any
     virtual void PlayFile(const std::filesystem::path& file) = 0;
     virtual void PlayThemeSound(std::string_view eventId) = 0;
+    // For an output that the worker feeds itself: feeds it, and says how
+    // soon to be called again; nothing while nothing needs feeding. Called
+    // after each cue starts and then as asked, until a newer cue comes.
+    virtual std::optional<std::chrono::milliseconds> KeepPlaying() { return std::nullopt; }
 };
 
 // Called on the worker; nothing means no sound system at all (silence).

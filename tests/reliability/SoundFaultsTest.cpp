@@ -129,15 +129,16 @@ public:
           }) {}
 
     void Play(const SoundRequest& sound) override {
-        thread_.Play(sound);
-        ++played_;
         std::unique_lock lock(progress_.mutex);
-        progress_.changed.wait(lock, [&] { return progress_.begun >= played_ || progress_.inside; });
+        const int before = progress_.begun;
+        lock.unlock();
+        thread_.Play(sound);
+        lock.lock();
+        progress_.changed.wait(lock, [&] { return progress_.begun > before || progress_.inside; });
     }
 
 private:
     WatchedOutput::Progress progress_;  // first: the worker's output reports here until the thread is gone
-    int played_ = 0;
     SoundThread thread_;
 };
 

@@ -1,19 +1,142 @@
+// The real player on a machine with ALSA and no sound server: ALSA's default
+// device (a private .asoundrc) writes what it plays into a FIFO that the
+// test reads, and the address where a server would be has none. Every cue
+// is heard, each cutting off the one before: once a newer cue is heard, the
+// older is not heard again, and the older was heard for much less than its
+// length. Judged by the order of what the device played, not by when; the
+// FIFO holds little, so what the older cue still plays after the newer is
+// asked for is what the player let through.
+
 #include "platform/sound/CanberraSound.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/UniqueFd.h"
+#include "tests/support/PrivateSoundServer.h"
+
 namespace vanishio {
 namespace {
 
-// The real player on whatever this machine has (often no sound device at
-// all): Play comes back, and the player goes away cleanly with cues still
-// sounding or still waiting. A hang is the fault; the test's timeout
-// catches it.
-TEST(CanberraSound, PlaysAndClosesWhateverTheMachineHas) {
-    CanberraSound sound(std::nullopt);
-    sound.Play({R"(c:\WINDOWS\MEDIA\CHIMES.WAV)", "complete"});
-    sound.Play({R"(c:\WINDOWS\MEDIA\Recycle.WAV)", "trash-empty"});
-    sound.Play({R"(c:\WINDOWS\MEDIA\Notify.WAV)", "no-such-event-anywhere"});
+namespace fs = std::filesystem;
+
+constexpr double kCueSeconds = 2;
+constexpr std::size_t kCueWindows = static_cast<std::size_t>(kCueSeconds * 50);
+
+// What ALSA's default device plays, as 16-bit mono samples at the
+// recording's rate, read from the FIFO it writes into.
+class DeviceRecording {
+public:
+    explicit DeviceRecording(const fs::path& fifo)
+        : read_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          // Held open so that the FIFO never reads as ended while the
+          // device is closed between cues.
+          write_(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC)) {
+        ::fcntl(read_.get(), F_SETFL, 0);
+        ::fcntl(read_.get(), F_SETPIPE_SZ, 4096);  // as little as the kernel allows
+    }
+
+    // The next `count` samples; fewer when the device has played nothing
+    // for a long while (only to catch silence: a cue is seconds long).
+    std::vector<std::int16_t> Read(std::size_t count) {
+        std::vector<std::int16_t> samples(count);
+        auto* bytes = reinterpret_cast<char*>(samples.data());
+        const std::size_t want = count * sizeof(std::int16_t);
+        std::size_t have = 0;
+        for (pollfd ready{read_.get(), POLLIN, 0}; have < want && ::poll(&ready, 1, kSilenceMs) == 1;) {
+            const ssize_t n = ::read(read_.get(), bytes + have, want - have);
+            if (n <= 0) break;
+            have += static_cast<std::size_t>(n);
+        }
+        samples.resize(have / sizeof(std::int16_t));
+        return samples;
+    }
+
+    static constexpr int kSilenceMs = 30'000;
+
+private:
+    UniqueFd read_, write_;
+};
+
+class AlsaAlone : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::unsetenv("CANBERRA_DRIVER");
+        noServer_.UseInThisProcess();  // an address where no server is, and no starting one
+        fs::create_directories(root_ / "home");
+        ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
+        std::ofstream(root_ / "home/.asoundrc")
+            << "pcm.!default { type plug slave { pcm heard format S16_LE rate " << testing::MonitorRecording::kRate
+            << " channels 1 } }\n"
+            << "pcm.heard { type file slave.pcm null file \"" << fifo_.string() << "\" format raw }\n";
+        ::setenv("HOME", (root_ / "home").c_str(), 1);
+        fs::create_directories(prefix_ / "drive_c/windows/media");
+        for (std::size_t i = 0; i < std::size(kCues); ++i)
+            std::ofstream(prefix_ / "drive_c/windows/media" / kCues[i].file, std::ios::binary)
+                << testing::ToneWave(kCues[i].hertz, kCueSeconds);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    struct Cue {
+        const char* file;
+        double hertz;
+    };
+    static constexpr Cue kCues[] = {
+        {"CHIMES.WAV", 500}, {"Recycle.WAV", 700}, {"Notify.WAV", 900}, {"CHORD.WAV", 1100}};
+
+    testing::PrivateSoundServer noServer_{testing::PrivateSoundServer::Kind::PulseAudio,
+                                          testing::PrivateSoundServer::When::Later};
+    fs::path root_ = fs::temp_directory_path() / ("vanishio-alsa-" + std::to_string(::getpid()));
+    fs::path fifo_ = root_ / "device";
+    fs::path prefix_ = root_ / "wine";
+};
+
+TEST_F(AlsaAlone, EveryCueSoundsAndCutsOffTheOneBefore) {
+    DeviceRecording device(fifo_);
+    CanberraSound sound(prefix_);
+    // Windows each cue was heard in, counted from its first.
+    std::vector<std::size_t> heard(std::size(kCues), 0);
+    int olderAfterNewer = 0;
+    for (std::size_t i = 0; i < std::size(kCues); ++i) {
+        SCOPED_TRACE(kCues[i].file);
+        sound.Play({("c:\\WINDOWS\\MEDIA\\" + std::string(kCues[i].file)).c_str(), ""});
+        // Until this cue is heard, the one before may still be heard.
+        for (;;) {
+            const auto samples = device.Read(testing::kToneWindow);
+            ASSERT_EQ(samples.size(), testing::kToneWindow) << "the cue never sounded";
+            if (i > 0 && testing::ToneSounds(samples, kCues[i - 1].hertz)) ++heard[i - 1];
+            if (testing::ToneSounds(samples, kCues[i].hertz)) break;
+        }
+        ++heard[i];
+        // Once it is, no earlier one is heard again; the first cue's windows
+        // are read until the next is played, the last one's to its end.
+        const std::size_t listen = i + 1 < std::size(kCues) ? 1 : kCueWindows - 2;
+        for (std::size_t window = 0; window < listen; ++window) {
+            const auto samples = device.Read(testing::kToneWindow);
+            for (std::size_t older = 0; older < i; ++older)
+                olderAfterNewer += testing::ToneSounds(samples, kCues[older].hertz);
+            heard[i] += testing::ToneSounds(samples, kCues[i].hertz);
+        }
+    }
+    std::printf("windows of 20 ms heard of each cue (%zu each long):", kCueWindows);
+    for (std::size_t n : heard) std::printf(" %zu", n);
+    std::printf("; of an older cue after a newer one began: %d\n", olderAfterNewer);
+    EXPECT_EQ(olderAfterNewer, 0) << "an older cue sounds on under a newer one";
+    for (std::size_t i = 0; i + 1 < std::size(kCues); ++i)
+        EXPECT_LT(heard[i], kCueWindows / 2) << kCues[i].file << " was not cut off by the next cue";
+    EXPECT_GE(heard.back(), kCueWindows - 2) << "the last cue did not play out";
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 // plays a long low tone, then, once that is heard, a short high one, into a
 // private sound server's null sink, whose monitor is recorded. Judged by the
 // order of what the sink played, not by when: once the newer tone has begun,
-// the older is not heard again. Each of libcanberra's drivers is tried on
-// its own (CANBERRA_DRIVER): PulseAudio's, and ALSA's through ALSA's pulse
-// plugin, as on a desktop whose sound server libcanberra can only reach
-// through ALSA. That driver hands the server a whole cue at once and cannot
-// take back what it has handed over: there the newer cue must still sound,
-// and the older one going on under it is reported as what remains.
+// the older is not heard again. Each sound stack is tried on its own
+// (CANBERRA_DRIVER): libcanberra's PulseAudio driver, and the ALSA path
+// (ALSA's default device, here ALSA's pulse plugin into the same server, so
+// that it plays in real time and is heard the same way), each into
+// PulseAudio and into PipeWire's PulseAudio service.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "platform/sound/CanberraSound.h"
 #include "tests/support/PrivateSoundServer.h"
@@ -34,20 +34,28 @@ using testing::ToneSounds;
 constexpr double kOlderHertz = 400, kNewerHertz = 1000;
 constexpr std::size_t kPatienceWindows = 30 * 50;  // 30 s of recording: only to catch silence
 
+std::string StackName(const std::tuple<const char*, PrivateSoundServer::Kind>& stack) {
+    return std::string(std::get<0>(stack)) +
+           (std::get<1>(stack) == PrivateSoundServer::Kind::PulseAudio ? "_into_PulseAudio" : "_into_PipeWire");
+}
+
 // What the sink played around the newer cue, window by window.
 struct Heard {
     bool older = false;
     bool newer = false;
 };
 
-class CutOff : public ::testing::TestWithParam<const char*> {
+// The sound stack (CANBERRA_DRIVER) and the server behind it.
+using Stack = std::tuple<const char*, PrivateSoundServer::Kind>;
+
+class CutOff : public ::testing::TestWithParam<Stack> {
 protected:
     void SetUp() override {
-        if (!testing::CanberraDriverInstalled(GetParam()))
-            GTEST_SKIP() << "libcanberra's " << GetParam() << " driver is not installed";
+        if (!testing::CanberraDriverInstalled(Driver()))
+            GTEST_SKIP() << "libcanberra's " << Driver() << " driver is not installed";
         if (!server_.Ready()) GTEST_SKIP() << server_.Failure();
         server_.UseInThisProcess();
-        ::setenv("CANBERRA_DRIVER", GetParam(), 1);
+        ::setenv("CANBERRA_DRIVER", Driver(), 1);
         fs::create_directories(prefix_ / "drive_c/windows/media");
         std::ofstream(prefix_ / "drive_c/windows/media/OLDER.WAV", std::ios::binary)
             << testing::ToneWave(kOlderHertz, 3);
@@ -64,7 +72,9 @@ protected:
         return {ToneSounds(samples, kOlderHertz), ToneSounds(samples, kNewerHertz)};
     }
 
-    PrivateSoundServer server_;
+    static const char* Driver() { return std::get<0>(GetParam()); }
+
+    PrivateSoundServer server_{std::get<1>(GetParam())};
     fs::path prefix_ = fs::temp_directory_path() / ("vanishio-cutoff-" + std::to_string(::getpid())) / "wine";
 };
 
@@ -76,7 +86,16 @@ TEST_P(CutOff, OnceTheNewerCueSoundsTheOlderIsNotHeardAgain) {
     while (!Next(recording).older) ASSERT_LT(++window, kPatienceWindows) << "the older cue never sounded";
 
     sound.Play({R"(c:\WINDOWS\MEDIA\NEWER.WAV)", ""});
-    for (window = 0; !Next(recording).newer;) ASSERT_LT(++window, kPatienceWindows) << "the newer cue never sounded";
+    // The recording runs about as the sink plays: the windows the older is
+    // still heard in after the newer was asked for are how long it took to
+    // stop (beside the recorder's own latency of 10 ms).
+    int olderAfterAsking = 0;
+    for (window = 0;; ++window) {
+        ASSERT_LT(window, kPatienceWindows) << "the newer cue never sounded";
+        const Heard heard = Next(recording);
+        if (heard.newer) break;
+        olderAfterAsking += heard.older;
+    }
     // The window where the newer begins may hold the older's last samples;
     // the next second (the older had more than two left) must not.
     int olderAfterwards = 0, newerAfterwards = 0;
@@ -85,17 +104,19 @@ TEST_P(CutOff, OnceTheNewerCueSoundsTheOlderIsNotHeardAgain) {
         olderAfterwards += heard.older;
         newerAfterwards += heard.newer;
     }
-    std::printf("%s driver: after the newer cue began, the older heard in %d of 50 windows of 20 ms, the newer in %d\n",
-                GetParam(), olderAfterwards, newerAfterwards);
+    std::printf(
+        "%s: the older heard in %d windows of 20 ms after the newer was asked for; after the newer began, the older "
+        "in %d of 50, the newer in %d\n",
+        StackName(GetParam()).c_str(), olderAfterAsking, olderAfterwards, newerAfterwards);
     EXPECT_GT(newerAfterwards, 0);
-    if (std::string(GetParam()) == "alsa" && olderAfterwards > 0)
-        GTEST_SKIP() << "libcanberra's ALSA driver cannot cut off what it has handed to a sound server "
-                        "(the PulseAudio driver does; see docs/sound.md)";
     EXPECT_EQ(olderAfterwards, 0) << "the older cue sounds on under the newer one";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, CutOff, ::testing::Values("pulse", "alsa"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Stacks, CutOff,
+                         ::testing::Combine(::testing::Values("pulse", "alsa"),
+                                            ::testing::Values(PrivateSoundServer::Kind::PulseAudio,
+                                                              PrivateSoundServer::Kind::PipeWire)),
+                         [](const auto& info) { return StackName(info.param); });
 
 }  // namespace
 }  // namespace vanishio

@@ -199,6 +199,35 @@ TEST(SoundThread, WithNoSoundSystemEveryCueIsSilence) {
     EXPECT_TRUE(opened);
 }
 
+// An output fed from the worker (as ALSA's is) is fed after each cue starts
+// and then as often as it asks, until it has nothing left, and a newer cue
+// still comes in between.
+TEST(SoundThread, FeedsAnOutputThatAsksUntilItHasNothingLeft) {
+    struct FedOutput final : SoundOutput {
+        Record& record;
+        int feedsLeft = 0;
+        explicit FedOutput(Record& r) : record(r) {}
+        void Stop() override { record.Add("stop"); }
+        void PlayFile(const fs::path&) override {}
+        void PlayThemeSound(std::string_view id) override {
+            record.Add("theme " + std::string(id));
+            feedsLeft = 2;
+        }
+        std::optional<std::chrono::milliseconds> KeepPlaying() override {
+            if (feedsLeft == 0) return std::nullopt;
+            record.Add("feed " + std::to_string(feedsLeft--));
+            return 1ms;
+        }
+    };
+    Record record;
+    SoundThread sound(std::nullopt, [&] { return std::make_unique<FedOutput>(record); });
+    sound.Play(kChimes);
+    EXPECT_EQ(record.AtLeast(4), (std::vector<std::string>{"stop", "theme complete", "feed 2", "feed 1"}));
+    sound.Play(kChord);
+    EXPECT_EQ(record.AtLeast(8), (std::vector<std::string>{"stop", "theme complete", "feed 2", "feed 1", "stop",
+                                                           "theme dialog-warning", "feed 2", "feed 1"}));
+}
+
 TEST(SoundThread, WithNoThreadToSpareEveryCueIsSilence) {
     bool opened = false;
     {

@@ -1,0 +1,41 @@
+#pragma once
+// Reading the samples of a wave file (RIFF WAVE, integer PCM of 8, 16, 24
+// or 32 bits, or 32-bit float), a piece at a time, for a player that feeds
+// a device itself. Any other file, or a wave of another encoding, is refused.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+#include "platform/Expected.h"
+
+namespace vanishio {
+
+struct WaveFormat {
+    enum class Sample { U8, S16, S24In3Bytes, S32, Float32 };  // little-endian, as a wave file holds them
+    Sample sample;
+    unsigned channels;
+    unsigned rate;  // frames a second
+    unsigned frameBytes;
+};
+
+class WaveReader {
+public:
+    static Expected<WaveReader> Open(const std::filesystem::path& file);
+
+    const WaveFormat& Format() const { return format_; }
+    // The next whole frames, as many as fit in `into`; 0 at the end.
+    std::size_t ReadFrames(std::span<std::byte> into);
+
+private:
+    WaveReader(std::ifstream in, WaveFormat format, std::uint64_t dataBytes)
+        : in_(std::move(in)), format_(format), left_(dataBytes) {}
+
+    std::ifstream in_;
+    WaveFormat format_;
+    std::uint64_t left_;  // bytes of samples not read yet, as the header says
+};
+
+}  // namespace vanishio
