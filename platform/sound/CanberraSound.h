@@ -1,9 +1,11 @@
 #pragma once
-// The program's sound: libcanberra, driven from a SoundThread. A cue's file
-// is looked for under drive C: of the user's Wine prefix; where it is not
-// there, the desktop sound theme's sound for the cue's event id plays; where
-// neither is, or there is no sound device or server, nothing sounds and
-// nothing is said.
+// The program's sound, driven from a SoundThread: libcanberra through a
+// sound server where one answers, ALSA's default device where none does,
+// asked again at every cue (CanberraSound.cpp). A cue's file is looked for
+// under drive C: of the user's Wine prefix; where it is not there, the
+// desktop sound theme's sound for the cue's event id plays; where neither
+// is, or there is no sound device or server, nothing sounds and nothing is
+// said.
 
 #include <filesystem>
 #include <memory>
@@ -14,8 +16,8 @@
 
 namespace vanishio {
 
-// The output CanberraSound's thread opens and uses: libcanberra's, or
-// nothing where libcanberra is not installed. Opening it and every call on
+// The output CanberraSound's thread opens and uses, or nothing where
+// libcanberra is not installed. Opening it and every call on
 // it return once the sound system has answered (or failed).
 std::unique_ptr<SoundOutput> OpenCanberraOutput();
 
