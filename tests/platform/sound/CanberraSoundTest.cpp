@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/UniqueFd.h"
@@ -66,8 +67,20 @@ public:
 
     static constexpr int kSilenceMs = 30'000;
 
+    // From now on what the device plays is read and dropped, so that a
+    // player going away while its cue still plays is not left blocked on a
+    // full FIFO (and then writing into one with no reader).
+    void DrainFromNowOn() {
+        drain_ = std::jthread([fd = read_.get()](std::stop_token stop) {
+            char bytes[4096];
+            for (pollfd ready{fd, POLLIN, 0}; !stop.stop_requested();)
+                if (::poll(&ready, 1, 50) == 1 && ::read(fd, bytes, sizeof bytes) <= 0) break;
+        });
+    }
+
 private:
     UniqueFd read_, write_;
+    std::jthread drain_;  // last: stopped before the FIFO is closed
 };
 
 class AlsaAlone : public ::testing::Test {
@@ -137,6 +150,22 @@ TEST_F(AlsaAlone, EveryCueSoundsAndCutsOffTheOneBefore) {
     for (std::size_t i = 0; i + 1 < std::size(kCues); ++i)
         EXPECT_LT(heard[i], kCueWindows / 2) << kCues[i].file << " was not cut off by the next cue";
     EXPECT_GE(heard.back(), kCueWindows - 2) << "the last cue did not play out";
+}
+
+// A cue whose file is missing: the sound theme's stand-in reaches ALSA too
+// (through libcanberra's ALSA driver, which decodes the theme's Ogg files).
+TEST_F(AlsaAlone, TheThemesStandInSoundsWhereTheCuesFileIsMissing) {
+    if (!fs::exists("/usr/share/sounds/freedesktop/stereo/complete.oga"))
+        GTEST_SKIP() << "the freedesktop sound theme is not installed";
+    DeviceRecording device(fifo_);
+    CanberraSound sound(prefix_);
+    sound.Play({R"(c:\WINDOWS\MEDIA\TADA.WAV)", "complete"});
+    for (;;) {
+        const auto samples = device.Read(testing::kToneWindow);
+        ASSERT_EQ(samples.size(), testing::kToneWindow) << "the theme's sound never sounded";
+        if (testing::ToneSounds(samples, 0)) break;
+    }
+    device.DrainFromNowOn();
 }
 
 }  // namespace
