@@ -13,7 +13,7 @@ set -eu
 
 required="g++ cmake ninja-build pkg-config
   libx11-dev libxrandr-dev libxext-dev libxpresent-dev libxtst-dev libcairo2-dev libfontconfig-dev libfreetype-dev
-  libjpeg62-turbo-dev libcanberra-dev libasound2-dev libsystemd-dev libatspi2.0-dev"
+  libjpeg62-turbo-dev libcanberra-dev libasound2-dev libvorbis-dev libsystemd-dev libatspi2.0-dev"
 runtime="fonts-liberation2 sound-theme-freedesktop libcanberra-pulse"
 if [ "${1:-}" = "--tests" ]; then
   required="$required libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox x11-utils x11-xserver-utils xdotool twm

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/sound/OggReader.h"
 #include "platform/sound/SharedLibrary.h"
 
 namespace vanishio {
@@ -57,7 +58,7 @@ AlsaPlayback::~AlsaPlayback() { Close(); }
 void AlsaPlayback::Close() {
     // Closing drops whatever the device still holds.
     if (pcm_) alsa_->close(std::exchange(pcm_, nullptr));
-    wave_.reset();
+    sound_.reset();
     bufferedFrames_ = writtenFrames_ = 0;
     draining_ = false;
 }
@@ -66,9 +67,11 @@ void AlsaPlayback::Stop() { Close(); }
 
 bool AlsaPlayback::Play(const std::filesystem::path& file) {
     Close();
-    auto wave = WaveReader::Open(file);
-    if (!wave) return false;
-    const WaveFormat format = wave->Format();
+    std::unique_ptr<SoundReader> sound;
+    if (auto wave = WaveReader::Open(file)) sound = std::make_unique<WaveReader>(std::move(*wave));
+    else sound = OggReader::Open(file);
+    if (!sound) return false;
+    const WaveFormat format = sound->Format();
     // Non-blocking: a write the device cannot take now returns at once, and
     // the sound thread stays free to take a newer cue.
     if (alsa_->open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
@@ -80,7 +83,7 @@ bool AlsaPlayback::Play(const std::filesystem::path& file) {
         Close();
         return true;
     }
-    wave_.emplace(std::move(*wave));
+    sound_ = std::move(sound);
     buffer_.resize(std::size_t{format.frameBytes} * (format.rate * kFeedEvery.count() / 1000 + 1));
     return true;
 }
@@ -92,12 +95,12 @@ std::optional<std::chrono::milliseconds> AlsaPlayback::KeepPlaying() {
         Close();
         return std::nullopt;
     }
-    const unsigned frameBytes = wave_->Format().frameBytes;
+    const unsigned frameBytes = sound_->Format().frameBytes;
     // At most what the device holds each time, so that a device that takes
     // everything at once (no clock of its own) still leaves room for a cue.
-    for (std::size_t fed = 0; fed < std::size_t{wave_->Format().rate} * kDeviceHoldsMicroseconds / 1'000'000;) {
+    for (std::size_t fed = 0; fed < std::size_t{sound_->Format().rate} * kDeviceHoldsMicroseconds / 1'000'000;) {
         if (writtenFrames_ == bufferedFrames_) {
-            bufferedFrames_ = wave_->ReadFrames(buffer_);
+            bufferedFrames_ = sound_->ReadFrames(buffer_);
             writtenFrames_ = 0;
             if (bufferedFrames_ == 0) {
                 // Non-blocking, draining returns at once and lets the device

@@ -1,5 +1,6 @@
 #pragma once
-// Wave files played straight into ALSA's default device, for a machine with
+// Sound files (wave, or the sound theme's Ogg Vorbis) played straight into
+// ALSA's default device, for a machine with
 // no sound server. The samples go to the device a little at a time from the
 // sound thread (KeepPlaying), and the device holds a tenth of a second at
 // most, so that a newer cue drops what the device holds and the older stops
@@ -30,8 +31,9 @@ public:
     AlsaPlayback(const AlsaPlayback&) = delete;
     AlsaPlayback& operator=(const AlsaPlayback&) = delete;
 
-    // Starts `file` when it is a wave file this reads (true, whether the
-    // device then plays it or cannot); false leaves it to another player.
+    // Starts `file` when it is a wave or Ogg Vorbis file this reads (true,
+    // whether the device then plays it or cannot); false leaves it to
+    // another player.
     bool Play(const std::filesystem::path& file);
     void Stop();  // drops what the device holds
     // Feeds the device; how soon to be called again, or nothing once the
@@ -48,7 +50,7 @@ private:
 
     std::unique_ptr<Library> alsa_;
     _snd_pcm* pcm_ = nullptr;
-    std::optional<WaveReader> wave_;
+    std::unique_ptr<SoundReader> sound_;
     std::vector<std::byte> buffer_;
     std::size_t bufferedFrames_ = 0, writtenFrames_ = 0;  // of buffer_
     bool draining_ = false;

@@ -1,8 +1,9 @@
 // The sound stacks, chosen cue by cue. A cue plays through a sound server
 // (PulseAudio, or PipeWire's PulseAudio service) with libcanberra's
 // PulseAudio driver wherever a server answers; where none does, straight
-// into ALSA's default device (AlsaPlayback for the cue's own wave file,
-// libcanberra's ALSA driver for a theme sound). Whether a server answers is
+// into ALSA's default device (AlsaPlayback, for the cue's own wave file and
+// the theme's stand-in alike; libcanberra's ALSA driver where AlsaPlayback
+// cannot read the file or finds no theme sound). Whether a server answers is
 // asked at every cue, not once: a connection that fails a cue is dropped
 // and a fresh one tried at once, and with no connection every cue tries
 // again, so that a server that restarts, goes or comes up late is followed
@@ -56,6 +57,7 @@
 #include "platform/ProgramName.h"
 #include "platform/sound/AlsaPlayback.h"
 #include "platform/sound/SharedLibrary.h"
+#include "platform/sound/SoundTheme.h"
 #include "platform/sound/WindowsPath.h"
 
 namespace vanishio {
@@ -194,7 +196,10 @@ public:
 
     void PlayThemeSound(std::string_view eventId) override {
         const CueProperty cue{CA_PROP_EVENT_ID, std::string(eventId)};
-        if (!PlayThroughServer(cue) && useAlsa_) PlayThroughAlsaDriver(cue);
+        if (PlayThroughServer(cue) || !useAlsa_) return;
+        if (alsa_)
+            if (const auto file = FindThemeSound(eventId, SoundDataFolders()); file && alsa_->Play(*file)) return;
+        PlayThroughAlsaDriver(cue);
     }
 
     std::optional<std::chrono::milliseconds> KeepPlaying() override {
@@ -228,8 +233,8 @@ private:
     const std::string serverDriver_;
     const bool useServer_, useAlsa_;
     std::unique_ptr<DriverContext> server_;      // connected, or none: asked again at the next cue
-    std::unique_ptr<DriverContext> alsaDriver_;  // libcanberra's ALSA driver, for theme sounds
-    std::unique_ptr<AlsaPlayback> alsa_;         // for the cue's own wave file
+    std::unique_ptr<DriverContext> alsaDriver_;  // libcanberra's ALSA driver, for what AlsaPlayback cannot play
+    std::unique_ptr<AlsaPlayback> alsa_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace vanishio {
 
+// The samples a device is fed: interleaved frames of one format.
 struct WaveFormat {
     enum class Sample { U8, S16, S24In3Bytes, S32, Float32 };  // little-endian, as a wave file holds them
     Sample sample;
@@ -21,13 +22,21 @@ struct WaveFormat {
     unsigned frameBytes;
 };
 
-class WaveReader {
+// A sound file read a piece at a time, as frames of one format.
+class SoundReader {
+public:
+    virtual ~SoundReader() = default;
+    virtual const WaveFormat& Format() const = 0;
+    // The next whole frames, as many as fit in `into`; 0 at the end.
+    virtual std::size_t ReadFrames(std::span<std::byte> into) = 0;
+};
+
+class WaveReader final : public SoundReader {
 public:
     static Expected<WaveReader> Open(const std::filesystem::path& file);
 
-    const WaveFormat& Format() const { return format_; }
-    // The next whole frames, as many as fit in `into`; 0 at the end.
-    std::size_t ReadFrames(std::span<std::byte> into);
+    const WaveFormat& Format() const override { return format_; }
+    std::size_t ReadFrames(std::span<std::byte> into) override;
 
 private:
     WaveReader(std::ifstream in, WaveFormat format, std::uint64_t dataBytes)

@@ -1,7 +1,8 @@
 // The real player on a machine with ALSA and no sound server: ALSA's default
 // device (a private .asoundrc) writes what it plays into a FIFO that the
 // test reads, and the address where a server would be has none. Every cue
-// is heard, each cutting off the one before: once a newer cue is heard, the
+// (and the theme's stand-in for a missing one) is heard, each cutting off
+// the one before: once a newer cue is heard, the
 // older is not heard again, and the older was heard for much less than its
 // length. Judged by the order of what the device played, not by when; the
 // FIFO holds little, so what the older cue still plays after the newer is
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/UniqueFd.h"
+#include "platform/sound/OggReader.h"
 #include "tests/support/PrivateSoundServer.h"
 
 namespace vanishio {
@@ -152,19 +154,34 @@ TEST_F(AlsaAlone, EveryCueSoundsAndCutsOffTheOneBefore) {
     EXPECT_GE(heard.back(), kCueWindows - 2) << "the last cue did not play out";
 }
 
-// A cue whose file is missing: the sound theme's stand-in reaches ALSA too
-// (through libcanberra's ALSA driver, which decodes the theme's Ogg files).
-TEST_F(AlsaAlone, TheThemesStandInSoundsWhereTheCuesFileIsMissing) {
-    if (!fs::exists("/usr/share/sounds/freedesktop/stereo/complete.oga"))
-        GTEST_SKIP() << "the freedesktop sound theme is not installed";
+// A cue whose file is missing: the sound theme's stand-in (Ogg Vorbis)
+// reaches ALSA too, and the next cue cuts it off as it cuts a wave file.
+TEST_F(AlsaAlone, TheThemesStandInSoundsWhereTheCuesFileIsMissingAndIsCutOff) {
+    const fs::path standIn = "/usr/share/sounds/freedesktop/stereo/complete.oga";
+    const auto theme = OggReader::Open(standIn);
+    if (!theme) GTEST_SKIP() << "the freedesktop sound theme or libvorbisfile is not installed";
+    std::size_t frames = 0;
+    for (std::vector<std::byte> piece(4096 * theme->Format().frameBytes);
+         const std::size_t n = theme->ReadFrames(piece);)
+        frames += n;
+    const std::size_t standInWindows = frames * 50 / theme->Format().rate;
     DeviceRecording device(fifo_);
     CanberraSound sound(prefix_);
     sound.Play({R"(c:\WINDOWS\MEDIA\TADA.WAV)", "complete"});
+    std::size_t heard = 0;
     for (;;) {
         const auto samples = device.Read(testing::kToneWindow);
         ASSERT_EQ(samples.size(), testing::kToneWindow) << "the theme's sound never sounded";
         if (testing::ToneSounds(samples, 0)) break;
     }
+    sound.Play({R"(c:\WINDOWS\MEDIA\CHORD.WAV)", ""});
+    for (++heard;; ++heard) {
+        const auto samples = device.Read(testing::kToneWindow);
+        ASSERT_EQ(samples.size(), testing::kToneWindow) << "the next cue never sounded";
+        if (testing::ToneSounds(samples, kCues[3].hertz)) break;
+    }
+    std::printf("windows of 20 ms heard of the theme's %zu before the next cue began: %zu\n", standInWindows, heard);
+    EXPECT_LT(heard, standInWindows / 2) << "the stand-in was not cut off by the next cue";
     device.DrainFromNowOn();
 }
 
