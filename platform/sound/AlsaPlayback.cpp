@@ -113,14 +113,16 @@ std::optional<std::chrono::milliseconds> AlsaPlayback::KeepPlaying() {
         }
         const snd_pcm_sframes_t written =
             alsa_->write(pcm_, buffer_.data() + writtenFrames_ * frameBytes, bufferedFrames_ - writtenFrames_);
-        if (written == -EAGAIN) return kFeedEvery;
+        if (written == -EAGAIN || written == 0) return kFeedEvery;
         if (written < 0) {
-            // An underrun (the machine stood still) is recovered from.
+            // An underrun (the machine stood still) is recovered from, and
+            // the write tried again at the next call, so that a device that
+            // fails every write cannot hold the sound thread here.
             if (alsa_->recover(pcm_, static_cast<int>(written), 1) < 0) {
                 Close();
                 return std::nullopt;
             }
-            continue;
+            return kFeedEvery;
         }
         writtenFrames_ += static_cast<std::size_t>(written);
         fed += static_cast<std::size_t>(written);
