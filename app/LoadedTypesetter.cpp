@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/BesideProgram.h"
 #include "platform/Desktop.h"
 #include "runtime/TypesetterModule.h"
 
@@ -33,17 +34,12 @@ private:
     std::unique_ptr<Typesetter> fonts_;
 };
 
-std::filesystem::path ModulePath() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) throw PlatformError("cannot find the program's own file (" + error.message() + ")");
-    return (program.parent_path() / VANISHIO_FONTS_MODULE).lexically_normal();
-}
-
 }  // namespace
 
 std::unique_ptr<Typesetter> OpenTypesetter() {
-    const std::filesystem::path path = ModulePath();
+    const Expected<std::filesystem::path> found = BesideProgram(VANISHIO_FONTS_MODULE);
+    if (!found) throw PlatformError(found.error().message);
+    const std::filesystem::path& path = found.value();
     // Closing the module does not unmap it (RTLD_NODELETE): fontconfig and
     // cairo keep caches for the life of the process, which must stay
     // reachable through their own globals until the program has ended.

@@ -38,8 +38,7 @@ struct Reference {
 
 class AccessibleObjects {
 public:
-    // Where a window's client area is on the screen, when it can be told.
-    using OriginOf = std::function<std::optional<Point>(WindowId)>;
+    using OriginOf = std::function<std::optional<Point>(WindowId)>;  // AccessibilityHooks::origin
     explicit AccessibleObjects(OriginOf origin);
     AccessibleObjects(const AccessibleObjects&) = delete;
     AccessibleObjects& operator=(const AccessibleObjects&) = delete;

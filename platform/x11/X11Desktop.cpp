@@ -89,7 +89,7 @@ timespec ToTimespec(TimePoint t) {
 
 X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
     : connection_(std::make_unique<Connection>()), startup_(x11::StartupNotification::FromEnvironment()),
-      accessibility_(AccessibilityHooks()) {
+      accessibility_(HooksForAccessibility()) {
     connection_->ownedDisplay.reset(XOpenDisplay(displayName));
     if (!connection_->ownedDisplay) {
         const char* name = displayName ? displayName : std::getenv("DISPLAY");
@@ -233,7 +233,7 @@ void X11Desktop::FinishSetUp() {
 
 // What the accessibility bus asks of the display: where a window is on the
 // screen, and the bus the desktop names on the root window.
-atspi::Accessibility::Hooks X11Desktop::AccessibilityHooks() {
+atspi::AccessibilityHooks X11Desktop::HooksForAccessibility() {
     return {
         .origin = [this](WindowId window) -> std::optional<Point> {
             auto it = windows_.find(window);

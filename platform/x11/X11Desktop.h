@@ -81,7 +81,7 @@ private:
     void Housekeeping(TimePoint now);
     unsigned long ServerTime();
     unsigned long LatestPropertyTime(Xid xid);
-    atspi::Accessibility::Hooks AccessibilityHooks();
+    atspi::AccessibilityHooks HooksForAccessibility();
     void FinishSetUp();
     void CompleteStartup();
 

@@ -11,6 +11,7 @@ waits for what it asserts, with a bound that only catches a hang.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -47,6 +48,21 @@ def accessibility_bus():
         None, None)
 
 
+def registry_pid(bus):
+    return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "GetConnectionUnixProcessID", GLib.Variant("(s)", ("org.a11y.atspi.Registry",)), None, 0, -1,
+                         None).unpack()[0]
+
+
+def registered_pids(bus):
+    """The processes of the applications on the registry, asked of it directly."""
+    apps = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible",
+                         "GetChildren", None, None, 0, -1, None).unpack()[0]
+    return [bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), None, 0, -1, None).unpack()[0]
+            for name, _ in apps]
+
+
 def registered_names(bus):
     """The names of the applications on the registry, asked of it directly."""
     root = "/org/a11y/atspi/accessible/root"
@@ -61,9 +77,11 @@ def registered_names(bus):
 
 
 def set_switch(on):
-    session_bus().call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                            GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", on))),
-                            None, 0, -1, None)
+    """On: assistive technology on. Off: that and the screen reader's own switch."""
+    for name in ("IsEnabled",) if on else ("IsEnabled", "ScreenReaderEnabled"):
+        session_bus().call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                                GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", on))), None, 0, -1,
+                                None)
 
 
 def wait_until(condition, what):
@@ -208,10 +226,7 @@ class OnTheBus(unittest.TestCase):
         self.directions()
         bus = accessibility_bus()
         registry = "org.a11y.atspi.Registry"
-        pid = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                            "GetConnectionUnixProcessID", GLib.Variant("(s)", (registry,)), None, 0, -1,
-                            None).unpack()[0]
-        os.kill(pid, 15)
+        os.kill(registry_pid(bus), signal.SIGTERM)
         wait_until(lambda: not bus_name_has_owner(bus, registry), "the registry gone")
         bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "StartServiceByName",
                       GLib.Variant("(su)", (registry, 0)), None, 0, -1, None)
@@ -225,7 +240,9 @@ class OnTheBus(unittest.TestCase):
         self.directions()
 
 
-class WithoutAssistiveTechnology(unittest.TestCase):
+class RunsAsEver(unittest.TestCase):
+    """Where no screen reader is heard, or none answers, the run is the run without one."""
+
     def run_to_draw_six(self, env):
         """The run as far as Draw Six, pressed with Enter as a user would."""
         program = Program(env)
@@ -251,10 +268,19 @@ class WithoutAssistiveTechnology(unittest.TestCase):
         program = self.run_to_draw_six(env)
         self.assertEqual(program.end(), b"")
 
+    def test_a_registry_that_never_answers_holds_nothing_up(self):
+        set_switch(True)
+        bus = accessibility_bus()
+        pid = registry_pid(bus)
+        os.kill(pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, pid, signal.SIGCONT)
+        program = self.run_to_draw_six(None)
+        self.assertEqual(program.end(), b"")
+
     def test_with_the_switch_off_it_stays_off_the_registry_and_says_nothing(self):
         set_switch(False)
         program = self.run_to_draw_six(None)
-        self.assertIsNone(the_program())
+        self.assertNotIn(program.process.pid, registered_pids(accessibility_bus()))
         self.assertEqual(program.end(), b"")
 
 
