@@ -67,7 +67,9 @@ class Orca:
             lines = self.spoken()
             if line in lines:
                 return lines[:lines.index(line)]
-            if time.monotonic() > deadline or self.process.poll() is not None:
+            if self.process.poll() is not None:  # as it does beside another Orca of this user
+                raise AssertionError("Orca ended (status %s) before it said %r" % (self.process.returncode, line))
+            if time.monotonic() > deadline:
                 raise AssertionError("never spoken: %r\nspoken: %r" % (line, lines))
             time.sleep(0.1)
 
