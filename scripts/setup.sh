@@ -12,7 +12,7 @@
 set -eu
 
 required="g++ cmake ninja-build pkg-config
-  libx11-dev libxrandr-dev libxext-dev libxpresent-dev libxtst-dev libcairo2-dev libfontconfig-dev libfreetype-dev
+  libx11-dev libx11-xcb-dev libxcb-randr0-dev libxext-dev libxpresent-dev libxtst-dev libcairo2-dev libfontconfig-dev libfreetype-dev
   libjpeg62-turbo-dev libcanberra-dev libasound2-dev libvorbis-dev libsystemd-dev libatspi2.0-dev"
 runtime="fonts-liberation2 sound-theme-freedesktop libcanberra-pulse"
 if [ "${1:-}" = "--tests" ]; then
@@ -20,7 +20,7 @@ if [ "${1:-}" = "--tests" ]; then
     xfwm4 metacity mutter fluxbox icewm weston xwayland kwin-wayland breeze libglib2.0-dev dbus-daemon clang
     libclang-rt-14-dev clang-format valgrind pulseaudio pulseaudio-utils pipewire-pulse wireplumber
     dpkg-dev file lintian desktop-file-utils appstream man-db devscripts at-spi2-core python3-gi gir1.2-atspi-2.0
-    orca $runtime"
+    orca xtrace $runtime"
   runtime=""
 fi
 

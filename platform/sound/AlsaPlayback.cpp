@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/SharedLibrary.h"
 #include "platform/sound/OggReader.h"
-#include "platform/sound/SharedLibrary.h"
 
 namespace vanishio {
 

@@ -55,8 +55,8 @@
 #include <vector>
 
 #include "platform/ProgramName.h"
+#include "platform/SharedLibrary.h"
 #include "platform/sound/AlsaPlayback.h"
-#include "platform/sound/SharedLibrary.h"
 #include "platform/sound/SoundTheme.h"
 #include "platform/sound/WindowsPath.h"
 

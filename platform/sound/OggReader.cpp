@@ -2,7 +2,7 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include "platform/sound/SharedLibrary.h"
+#include "platform/SharedLibrary.h"
 
 namespace vanishio {
 

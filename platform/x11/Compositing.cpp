@@ -7,25 +7,48 @@
 
 #include <string>
 
+#include "platform/SharedLibrary.h"
 #include "platform/x11/Properties.h"
 
 namespace vanishio::x11 {
 
 namespace {
 
-int DestroyCounter(Display* display, unsigned long counter) { return XSyncDestroyCounter(display, counter); }
-
 XSyncValue ValueOf(std::uint64_t n) {
-    XSyncValue value;
-    XSyncIntsToValue(&value, static_cast<unsigned>(n & 0xFFFFFFFFu), static_cast<int>(n >> 32));
-    return value;
+    return {.hi = static_cast<int>(n >> 32), .lo = static_cast<unsigned>(n & 0xFFFFFFFFu)};
 }
 
 }  // namespace
 
+// The SYNC extension's calls (libXext) and the Present extension's
+// (libXpresent, which brings libXfixes, libXrandr and libXrender along),
+// opened when the desktop prepares for its second window: nothing of them
+// is needed before the splash is up. A call not found is an extension not
+// had.
+struct Compositing::Calls {
+    SharedLibrary ext{"libXext.so.6"}, present{"libXpresent.so.1"};
+    decltype(&XSyncQueryExtension) syncQueryExtension = ext.Find<decltype(XSyncQueryExtension)>("XSyncQueryExtension");
+    decltype(&XSyncInitialize) syncInitialize = ext.Find<decltype(XSyncInitialize)>("XSyncInitialize");
+    decltype(&XSyncCreateCounter) createCounter = ext.Find<decltype(XSyncCreateCounter)>("XSyncCreateCounter");
+    decltype(&XSyncSetCounter) setCounter = ext.Find<decltype(XSyncSetCounter)>("XSyncSetCounter");
+    decltype(&XSyncDestroyCounter) destroyCounter = ext.Find<decltype(XSyncDestroyCounter)>("XSyncDestroyCounter");
+    decltype(&XPresentQueryExtension) presentQueryExtension =
+        present.Find<decltype(XPresentQueryExtension)>("XPresentQueryExtension");
+    decltype(&XPresentSelectInput) selectInput = present.Find<decltype(XPresentSelectInput)>("XPresentSelectInput");
+    decltype(&XPresentPixmap) presentPixmap = present.Find<decltype(XPresentPixmap)>("XPresentPixmap");
+
+    bool Sync() const { return syncQueryExtension && syncInitialize && createCounter && setCounter && destroyCounter; }
+    bool Present() const { return presentQueryExtension && selectInput && presentPixmap; }
+};
+
+Compositing::Compositing() = default;
 Compositing::Compositing(Display* display, int screen) : display_(display), screen_(screen) {}
+Compositing::Compositing(Compositing&&) noexcept = default;
+Compositing& Compositing::operator=(Compositing&&) noexcept = default;
+Compositing::~Compositing() = default;
 
 void Compositing::Prepare() {
+    if (!calls_) calls_ = std::make_unique<Calls>();
     if (!selection_) selection_ = XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str(), False);
     SyncReady();
     PresentReady();
@@ -42,7 +65,8 @@ FirstPictureSignal Compositing::SignalForNewWindow(bool frameDrawnListed) {
 bool Compositing::SyncReady() {
     if (!sync_) {
         int events = 0, errors = 0, major = 0, minor = 0;
-        sync_ = XSyncQueryExtension(display_, &events, &errors) && XSyncInitialize(display_, &major, &minor);
+        sync_ = calls_->Sync() && calls_->syncQueryExtension(display_, &events, &errors) &&
+                calls_->syncInitialize(display_, &major, &minor);
     }
     return *sync_;
 }
@@ -50,29 +74,31 @@ bool Compositing::SyncReady() {
 bool Compositing::PresentReady() {
     if (!presentOpcode_) {
         int opcode = 0, events = 0, errors = 0;
-        presentOpcode_ = XPresentQueryExtension(display_, &opcode, &events, &errors) ? opcode : 0;
+        presentOpcode_ =
+            calls_->Present() && calls_->presentQueryExtension(display_, &opcode, &events, &errors) ? opcode : 0;
     }
     return *presentOpcode_ != 0;
 }
 
 Compositing::FrameCounters Compositing::MarkFirstFrame(unsigned long window, unsigned long counterProperty) {
-    FrameCounters counters{{display_, XSyncCreateCounter(display_, ValueOf(0)), DestroyCounter},
-                           {display_, XSyncCreateCounter(display_, ValueOf(kFirstFrameBegun)), DestroyCounter}};
+    FrameCounters counters{
+        {display_, calls_->createCounter(display_, ValueOf(0)), calls_->destroyCounter},
+        {display_, calls_->createCounter(display_, ValueOf(kFirstFrameBegun)), calls_->destroyCounter}};
     SetCardinals(display_, window, counterProperty, XA_CARDINAL, {counters.basic.get(), counters.extended.get()});
     return counters;
 }
 
 void Compositing::FirstFrameDone(const FrameCounters& counters) {
-    if (counters.extended) XSyncSetCounter(display_, counters.extended.get(), ValueOf(kFirstFrameDone));
+    if (counters.extended) calls_->setCounter(display_, counters.extended.get(), ValueOf(kFirstFrameDone));
 }
 
 void Compositing::WatchPresentations(unsigned long window) {
-    if (presentOpcode_ && *presentOpcode_) XPresentSelectInput(display_, window, PresentCompleteNotifyMask);
+    if (presentOpcode_ && *presentOpcode_) calls_->selectInput(display_, window, PresentCompleteNotifyMask);
 }
 
 void Compositing::PresentAgain(unsigned long window, unsigned long pixmap) {
     if (!presentOpcode_ || !*presentOpcode_) return;
-    XPresentPixmap(display_, window, pixmap, 0, 0, 0, 0, 0, 0, 0, 0, PresentOptionNone, 0, 0, 0, nullptr, 0);
+    calls_->presentPixmap(display_, window, pixmap, 0, 0, 0, 0, 0, 0, 0, 0, PresentOptionNone, 0, 0, 0, nullptr, 0);
 }
 
 std::optional<unsigned long> Compositing::PresentedWindow(XEvent& event) const {

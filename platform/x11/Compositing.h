@@ -11,6 +11,7 @@
 // it at once). Without a compositor the map itself is the signal.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/x11/ServerResource.h"
@@ -24,8 +25,11 @@ enum class FirstPictureSignal { Mapped, FrameDrawn, Presented };
 
 class Compositing {
 public:
-    Compositing() = default;
+    Compositing();
     Compositing(_XDisplay* display, int screen);
+    Compositing(Compositing&&) noexcept;
+    Compositing& operator=(Compositing&&) noexcept;
+    ~Compositing();
 
     // Asks, once, what SignalForNewWindow needs besides the compositor's
     // selection owner: the selection's name and the extensions.
@@ -58,6 +62,7 @@ public:
     std::optional<unsigned long> PresentedWindow(_XEvent& event) const;
 
 private:
+    struct Calls;
     static constexpr std::uint64_t kFirstFrameBegun = 1, kFirstFrameDone = 2;
     bool SyncReady();
     bool PresentReady();
@@ -67,6 +72,7 @@ private:
     unsigned long selection_ = 0;       // _NET_WM_CM_S<screen>
     std::optional<bool> sync_;          // the SYNC extension, once asked
     std::optional<int> presentOpcode_;  // the Present extension's, once asked (0: none)
+    std::unique_ptr<Calls> calls_;      // opened by Prepare
 };
 
 }  // namespace vanishio::x11

@@ -13,10 +13,16 @@
 namespace vanishio::x11 {
 
 DesktopSettings::DesktopSettings(Display* display, unsigned long root, ErrorTrapState& trap, SettingsAtoms atoms,
-                                 const char* resources)
+                                 const char* resources, std::optional<unsigned long> owner)
     : display_(display), root_(root), trap_(&trap), atoms_(atoms) {
     if (resources) resources_ = ParseDesktopResources(resources);
-    if (!resources_.dpi) ReloadXSettings();
+    if (resources_.dpi) return;
+    if (owner) ReadXSettings(*owner);
+    else ReloadXSettings();
+}
+
+bool DesktopSettings::WantsSettingsManager(const char* resources) {
+    return !resources || !ParseDesktopResources(resources).dpi;
 }
 
 bool DesktopSettings::PropertyChanged(unsigned long window, unsigned long atom) {
@@ -44,10 +50,12 @@ void DesktopSettings::ReloadResources() {
 // The settings manager's density, and a watch on its window, whose
 // PropertyNotify tells of new settings and whose DestroyNotify of the manager
 // going. Read only where Xft.dpi is not given: the resources outrank it.
-void DesktopSettings::ReloadXSettings() {
+void DesktopSettings::ReloadXSettings() { ReadXSettings(XGetSelectionOwner(display_, atoms_.xsettingsSelection)); }
+
+void DesktopSettings::ReadXSettings(unsigned long owner) {
     xsettingsRead_ = true;
     xsettingsDpi_.reset();
-    xsettingsOwner_ = XGetSelectionOwner(display_, atoms_.xsettingsSelection);
+    xsettingsOwner_ = owner;
     if (!xsettingsOwner_) return;
     TrapScope scope(*trap_, display_);
     XSelectInput(display_, xsettingsOwner_, PropertyChangeMask | StructureNotifyMask);

@@ -23,9 +23,13 @@ class DesktopSettings {
 public:
     DesktopSettings() = default;
     // Reads them; `resources` is the RESOURCE_MANAGER Xlib read as it opened
-    // the display (null where there is none).
+    // the display (null where there is none), `owner` the settings
+    // manager's window where it was asked for already (0: none runs).
     DesktopSettings(_XDisplay* display, unsigned long root, ErrorTrapState& trap, SettingsAtoms atoms,
-                    const char* resources);
+                    const char* resources, std::optional<unsigned long> owner = std::nullopt);
+    // Whether the settings manager is read at all: only where the resources
+    // give no density.
+    static bool WantsSettingsManager(const char* resources);
 
     int Dpi() const { return resources_.dpi.value_or(xsettingsDpi_.value_or(kStandardDpi)); }
     SystemColours Colours() const { return resources_.colours; }
@@ -42,6 +46,7 @@ public:
 private:
     void ReloadResources();
     void ReloadXSettings();
+    void ReadXSettings(unsigned long owner);
     bool ManagerChanged();
 
     _XDisplay* display_ = nullptr;

@@ -1,46 +1,90 @@
 #include "platform/x11/Monitors.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
+#include <xcb/randr.h>
 
+#include <cstdlib>
 #include <memory>
-#include <span>
+#include <utility>
 
 namespace vanishio::x11 {
 
 namespace {
 
-struct MonitorsFree {
-    void operator()(XRRMonitorInfo* monitors) const { XRRFreeMonitors(monitors); }
+struct ReplyFree {
+    void operator()(void* reply) const { std::free(reply); }
 };
+
+// Whether the root has been reconfigured since the desktop asked: the X
+// server tells so (a ConfigureNotify of the root) when a monitor is set up,
+// removed or changes the screen's size. The events stay queued.
+bool RootReconfigured(Display* display, unsigned long root) {
+    struct Search {
+        unsigned long root;
+        bool found = false;
+    } search{root};
+    auto look = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        auto* s = reinterpret_cast<Search*>(arg);
+        if (e->type == ConfigureNotify && e->xconfigure.window == s->root) s->found = true;
+        return False;
+    };
+    XEvent unused;
+    XCheckIfEvent(display, &unused, look, reinterpret_cast<XPointer>(&search));
+    return search.found;
+}
 
 }  // namespace
 
-MonitorLookup::MonitorLookup(Display* display, unsigned long root, int screen)
-    : display_(display), root_(root), screen_(screen) {
-    int event = 0, error = 0, major = 0, minor = 0;
-    hasMonitorList_ = XRRQueryExtension(display, &event, &error) && XRRQueryVersion(display, &major, &minor) &&
-                      (major > 1 || (major == 1 && minor >= 5));
+std::vector<Monitor> MonitorsOf(const xcb_randr_get_monitors_reply_t& reply) {
+    std::vector<Monitor> monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(&reply); it.rem > 0; xcb_randr_monitor_info_next(&it))
+        monitors.push_back({{it.data->x, it.data->y, it.data->width, it.data->height}, it.data->primary != 0});
+    return monitors;
 }
 
-Rect MonitorLookup::Primary() const {
-    if (!display_) return {};
-    const Rect whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
-    if (!hasMonitorList_) return whole;
-    int count = 0;
-    const std::unique_ptr<XRRMonitorInfo, MonitorsFree> list(XRRGetMonitors(display_, root_, True, &count));
-    if (!list || count <= 0) return whole;
-    const std::span<const XRRMonitorInfo> monitors(list.get(), static_cast<std::size_t>(count));
-    const XRRMonitorInfo* chosen = &monitors.front();
-    for (const XRRMonitorInfo& monitor : monitors)
+Rect ChooseMonitor(const std::vector<Monitor>& monitors, Rect whole) {
+    if (monitors.empty()) return whole;
+    const Monitor* chosen = &monitors.front();
+    for (const Monitor& monitor : monitors)
         if (monitor.primary) {
             chosen = &monitor;
             break;
         }
     // Any client may set up a monitor, anywhere (RRSetMonitor): only its
     // part on the root counts, and one with none there is none.
-    const Rect onRoot = Intersect({chosen->x, chosen->y, chosen->width, chosen->height}, whole);
+    const Rect onRoot = Intersect(chosen->area, whole);
     return onRoot.width > 0 ? onRoot : whole;
+}
+
+MonitorLookup::MonitorLookup(Display* display, unsigned long root, int screen)
+    : display_(display), screen_(screen), root_(root) {}
+
+MonitorLookup::MonitorLookup(Display* display, unsigned long root, int screen, bool listed,
+                             std::optional<std::vector<Monitor>> first)
+    : display_(display), screen_(screen), root_(root), listed_(listed), first_(std::move(first)) {}
+
+Rect MonitorLookup::Primary() {
+    if (!display_) return {};
+    const Rect whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    xcb_connection_t* c = XGetXCBConnection(display_);
+    xcb_generic_error_t* error = nullptr;
+    if (!listed_) {
+        const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+        const std::unique_ptr<xcb_randr_query_version_reply_t, ReplyFree> version(
+            randr && randr->present ? xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), &error)
+                                    : nullptr);
+        std::free(std::exchange(error, nullptr));
+        listed_ =
+            version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
+    }
+    if (!*listed_) return whole;
+    if (first_ && !RootReconfigured(display_, root_)) return ChooseMonitor(*std::exchange(first_, std::nullopt), whole);
+    first_.reset();
+    const std::unique_ptr<xcb_randr_get_monitors_reply_t, ReplyFree> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root_), 1), &error));
+    std::free(error);
+    return reply ? ChooseMonitor(MonitorsOf(*reply), whole) : whole;
 }
 
 }  // namespace vanishio::x11

@@ -3,25 +3,50 @@
 // primary monitor, else its first, else (no RandR 1.5, or no monitor
 // reported) the whole root window; of a monitor, only its part on the root.
 // Looked up for each window (one round trip), so a monitor set up or changed
-// while the program runs counts.
+// while the program runs counts; the first window takes the answer asked
+// for with the desktop's first requests (StartupQueries.h), unless the root
+// has been reconfigured since (the desktop listens to the root's structure
+// events from before it asks).
+
+#include <optional>
+#include <vector>
 
 #include "platform/Geometry.h"
 
 struct _XDisplay;
+struct xcb_connection_t;
+struct xcb_randr_get_monitors_reply_t;
 
 namespace vanishio::x11 {
+
+struct Monitor {
+    Rect area;
+    bool primary = false;
+};
+
+// RandR's monitors as a reply lists them.
+std::vector<Monitor> MonitorsOf(const xcb_randr_get_monitors_reply_t& reply);
+
+// The monitor to place on among `monitors`, on a root of `whole`.
+Rect ChooseMonitor(const std::vector<Monitor>& monitors, Rect whole);
 
 class MonitorLookup {
 public:
     MonitorLookup() = default;
+    // Asks RandR's version with the first lookup.
     MonitorLookup(_XDisplay* display, unsigned long root, int screen);
-    Rect Primary() const;
+    // `listed`: whether RandR lists monitors (1.5); `first`: its list as
+    // asked at the start, for the first window.
+    MonitorLookup(_XDisplay* display, unsigned long root, int screen, bool listed,
+                  std::optional<std::vector<Monitor>> first);
+    Rect Primary();
 
 private:
     _XDisplay* display_ = nullptr;
-    unsigned long root_ = 0;
     int screen_ = 0;
-    bool hasMonitorList_ = false;
+    unsigned long root_ = 0;
+    std::optional<bool> listed_;
+    std::optional<std::vector<Monitor>> first_;
 };
 
 }  // namespace vanishio::x11

@@ -28,12 +28,14 @@ bool FitsOn(Rect monitor, std::int64_t left, std::int64_t right, std::int64_t to
 
 }  // namespace
 
-Placement::Placement(Display* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms)
-    : display_(display), root_(root), trap_(&trap), atoms_(atoms), monitors_(display, root, screen) {}
+Placement::Placement(Display* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms,
+                     std::optional<MonitorLookup> monitors)
+    : display_(display), root_(root), trap_(&trap), atoms_(atoms),
+      monitors_(monitors ? std::move(*monitors) : MonitorLookup(display, root, screen)) {}
 
 // Nothing is guessed for a kind of frame not seen yet: such a window is
 // placed as if unframed and re-centred when its frame shows.
-Placement::Spot Placement::Place(const WindowSpec& request, bool framed) const {
+Placement::Spot Placement::Place(const WindowSpec& request, bool framed) {
     Spot spot;
     spot.frame = framed ? cache_.Best(request.frame) : FrameExtents{};
     spot.monitor = monitors_.Primary();

@@ -34,7 +34,10 @@ struct PlacementAtoms {
 class Placement {
 public:
     Placement() = default;
-    Placement(_XDisplay* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms);
+    // `monitors`: RandR as asked at the start (StartupQueries.h); else asked
+    // with the first window.
+    Placement(_XDisplay* display, unsigned long root, int screen, ErrorTrapState& trap, PlacementAtoms atoms,
+              std::optional<MonitorLookup> monitors = std::nullopt);
 
     // Where a new window is created (framed: whether a window manager will
     // put a frame around it, false for a frameless one): its outer corner,
@@ -44,7 +47,7 @@ public:
         FrameExtents frame;
         Rect monitor;
     };
-    Spot Place(const WindowSpec& request, bool framed) const;
+    Spot Place(const WindowSpec& request, bool framed);
     // The client window created there, from now on followed.
     void Follow(unsigned long client, const WindowSpec& request, const Spot& spot);
     void Forget(unsigned long client);

@@ -50,6 +50,7 @@
 #include "platform/ProgramName.h"
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Properties.h"
+#include "platform/x11/StartupQueries.h"
 #include "platform/x11/VisualChoice.h"
 #include "platform/x11/WindowHints.h"
 
@@ -63,6 +64,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -101,7 +103,15 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
     x.screen = DefaultScreen(d);
     x.root = RootWindow(d, x.screen);
     x11::InstallErrorHandlers(d, x.root, x.trap);
-    x.atoms = std::make_unique<Connection::Atoms>(d, x.screen);
+    // The root's structure events carry a new settings manager's
+    // announcement, and a monitor set up after the first requests.
+    XSelectInput(d, x.root, PropertyChangeMask | StructureNotifyMask);
+    const char* resources = XResourceManagerString(d);
+    const bool wantsSettingsManager = x11::DesktopSettings::WantsSettingsManager(resources);
+    x11::StartupAnswers answers =
+        x11::AskAtStart(d, x.root, Connection::Atoms::Names(x.screen),
+                        wantsSettingsManager ? std::optional(Connection::Atoms::kSettingsSelection) : std::nullopt);
+    x.atoms = std::make_unique<Connection::Atoms>(answers.atoms);
 
     const auto [visual, format] = x11::ChooseVisual(d, x.screen);
     x.visual = visual.visual;
@@ -117,24 +127,25 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
     x.leader = XCreateWindow(d, x.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
-    // The root's structure events carry a new settings manager's announcement.
-    XSelectInput(d, x.root, PropertyChangeMask | StructureNotifyMask);
 
     timer_ = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
     if (timer_.get() < 0) throw PlatformError(std::string("cannot create a timer: ") + std::strerror(errno));
 
     const Connection::Atoms& a = *x.atoms;
-    settings_ = x11::DesktopSettings(d, x.root, x.trap,
-                                     {.resourceManager = a.RESOURCE_MANAGER,
-                                      .xsettingsSelection = a._XSETTINGS_S,
-                                      .xsettingsSettings = a._XSETTINGS_SETTINGS},
-                                     XResourceManagerString(d));
-    placement_ = x11::Placement(d, x.root, x.screen, x.trap,
-                                {.motifHints = a._MOTIF_WM_HINTS,
-                                 .windowType = a._NET_WM_WINDOW_TYPE,
-                                 .windowTypeNormal = a._NET_WM_WINDOW_TYPE_NORMAL,
-                                 .requestFrameExtents = a._NET_REQUEST_FRAME_EXTENTS,
-                                 .frameExtents = a._NET_FRAME_EXTENTS});
+    settings_ =
+        x11::DesktopSettings(d, x.root, x.trap,
+                             {.resourceManager = a.RESOURCE_MANAGER,
+                              .xsettingsSelection = a._XSETTINGS_S,
+                              .xsettingsSettings = a._XSETTINGS_SETTINGS},
+                             resources, wantsSettingsManager ? std::optional(answers.selectionOwner) : std::nullopt);
+    placement_ =
+        x11::Placement(d, x.root, x.screen, x.trap,
+                       {.motifHints = a._MOTIF_WM_HINTS,
+                        .windowType = a._NET_WM_WINDOW_TYPE,
+                        .windowTypeNormal = a._NET_WM_WINDOW_TYPE_NORMAL,
+                        .requestFrameExtents = a._NET_REQUEST_FRAME_EXTENTS,
+                        .frameExtents = a._NET_FRAME_EXTENTS},
+                       x11::MonitorLookup(d, x.root, x.screen, answers.monitorsListed, std::move(answers.monitors)));
     handOver_ = x11::HandOver(d, x.root, x.screen,
                               {.supported = a._NET_SUPPORTED,
                                .frameDrawn = a._NET_WM_FRAME_DRAWN,
@@ -313,11 +324,16 @@ void X11Desktop::SetWindowProperties(Xid xid, const WindowSpec& request) {
     wmHints.input = True;
     wmHints.initial_state = NormalState;
     wmHints.window_group = connection_->leader;
-    // With WM_CLIENT_MACHINE, the host whose process _NET_WM_PID names.
-    XSetWMProperties(d, xid, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, nullptr);
-
-    Atom protocols[] = {a.WM_DELETE_WINDOW, a._NET_WM_PING};
-    XSetWMProtocols(d, xid, protocols, 2);
+    XSetWMHints(d, xid, &wmHints);
+    // The host whose process _NET_WM_PID names and the locale of the texts,
+    // as XSetWMProperties sets them, and the protocols: Xlib's own calls
+    // would intern WM_LOCALE_NAME and WM_PROTOCOLS again, a round trip each,
+    // where the atoms are known already.
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) x11::SetText(d, xid, XA_WM_CLIENT_MACHINE, XA_STRING, host);
+    if (const char* locale = std::setlocale(LC_CTYPE, nullptr))
+        x11::SetText(d, xid, a.WM_LOCALE_NAME, XA_STRING, locale);
+    x11::SetCardinals(d, xid, a.WM_PROTOCOLS, XA_ATOM, {a.WM_DELETE_WINDOW, a._NET_WM_PING});
     x11::SetCardinals(d, xid, a._NET_WM_WINDOW_TYPE, XA_ATOM, {a._NET_WM_WINDOW_TYPE_NORMAL});
     x11::SetCardinals(d, xid, a._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(::getpid())});
 

@@ -1,11 +1,13 @@
 #pragma once
 // A shared library opened at run time rather than linked, so that loading
-// it waits until the sound is opened, after the first screen is up.
+// it waits until it is needed, after the first screen is up: the sound's
+// libraries, and the X extensions' of the hand-over between screens.
 //
 // Once opened, a library stays mapped (RTLD_NODELETE): libcanberra, ALSA and
 // libpulse keep global state (ALSA's parsed configuration, canberra's driver
 // modules, libpulse's log target) that is not made to be unloaded, and its
-// memory would read as leaked.
+// memory would read as leaked; Xlib keeps the extensions' hooks for the
+// life of the display.
 
 #include <dlfcn.h>
 
