@@ -15,9 +15,13 @@ using namespace protocol;
 
 constexpr char kLocal[] = "org.freedesktop.DBus.Local";
 constexpr char kLocalPath[] = "/org/freedesktop/DBus/Local";
-constexpr char kRegistryOwnerMatch[] =
-    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
-    "member='NameOwnerChanged',arg0='org.a11y.atspi.Registry'";
+// The bus's word that `name` has a new owner, or none.
+std::string OwnerChangedMatch(const char* name) {
+    return std::string(
+               "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+               "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
+           name + "'";
+}
 
 // A call the desktop never waits for: its answer, or its failure, comes
 // through Process; a bus that hangs only keeps the program unheard.
@@ -142,6 +146,14 @@ struct Replies {
         return 0;
     }
 
+    // NameOwnerChanged of org.a11y.Bus: one that has come is asked.
+    static int StatusOwner(sd_bus_message* m, void* userdata, sd_bus_error*) {
+        const char *name = nullptr, *before = nullptr, *after = nullptr;
+        if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0 || !after || !*after) return 0;
+        Of(userdata).AskStatus();
+        return 0;
+    }
+
     // NameOwnerChanged of the registry: a new one takes the program anew.
     // The one that the registration itself started answers it already.
     static int RegistryOwner(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -173,9 +185,20 @@ void BusAccessibility::Start() {
     if (sd_bus_match_signal_async(s, &slot, kStatusService, kStatusPath, "org.freedesktop.DBus.Properties",
                                   "PropertiesChanged", Replies::StatusChanged, nullptr, this) >= 0)
         statusChanged_.reset(slot);
+    // The accessibility bus started later (a screen reader started after the
+    // program), or again: the switch is asked anew.
     slot = nullptr;
-    if (CallWithoutStarting(s, &slot, kStatusService, kStatusPath, "org.freedesktop.DBus.Properties", "GetAll",
-                            Replies::Status, this, kStatus) >= 0)
+    if (sd_bus_add_match_async(s, &slot, OwnerChangedMatch(kStatusService).c_str(), Replies::StatusOwner, nullptr,
+                               this) >= 0)
+        statusOwner_.reset(slot);
+    AskStatus();
+}
+
+void BusAccessibility::AskStatus() {
+    if (!session_ || statusCall_) return;
+    sd_bus_slot* slot = nullptr;
+    if (CallWithoutStarting(session_.get(), &slot, kStatusService, kStatusPath, "org.freedesktop.DBus.Properties",
+                            "GetAll", Replies::Status, this, kStatus) >= 0)
         statusCall_.reset(slot);
     else dropSession_ = true;
 }
@@ -214,7 +237,9 @@ void BusAccessibility::ConnectTo(const std::string& address) {
         return;
     Slot connected(slot);
     slot = nullptr;
-    if (sd_bus_add_match_async(b, &slot, kRegistryOwnerMatch, Replies::RegistryOwner, nullptr, this) < 0) return;
+    if (sd_bus_add_match_async(b, &slot, OwnerChangedMatch(kRegistry).c_str(), Replies::RegistryOwner, nullptr, this) <
+        0)
+        return;
     Slot owner(slot);
     if (!objects_.Publish(b)) return;
     bus_ = std::move(bus);
@@ -279,9 +304,15 @@ void BusAccessibility::Process() {
 
 // Connections that ended, or that the switch turned off, go now.
 void BusAccessibility::Settle() {
-    if (std::exchange(dropBus_, false)) Disconnect();
+    if (std::exchange(dropBus_, false)) {
+        Disconnect();
+        // Gone with the switch still on: its launcher may have gone too, and
+        // the next one is found when it comes (StatusOwner).
+        if (enabled_) AskStatus();
+    }
     if (std::exchange(dropSession_, false)) {
         statusChanged_.reset();
+        statusOwner_.reset();
         statusCall_.reset();
         addressCall_.reset();
         session_.reset();

@@ -9,7 +9,8 @@
 // the program connects to the accessibility bus (AT_SPI_BUS_ADDRESS, else
 // the root window's AT_SPI_BUS, else org.a11y.Bus.GetAddress), registers
 // with its registry, again if the registry restarts, and publishes its
-// windows (AccessibleObjects.h). Nothing is started on the program's behalf:
+// windows (AccessibleObjects.h); an accessibility bus that starts after the
+// program, or again, is found when it comes. Nothing is started on the program's behalf:
 // no session bus is launched and no service activated, and every call is
 // asynchronous, so a missing or hung bus leaves the program as it is.
 
@@ -43,6 +44,7 @@ public:
     void Process() override;
 
 private:
+    void AskStatus();
     void StatusRead(bool enabled);
     void Connect();
     void ConnectTo(const std::string& address);
@@ -54,7 +56,7 @@ private:
     AccessibilityHooks hooks_;
     AccessibleObjects objects_;
     Bus session_;
-    Slot statusChanged_, statusCall_, addressCall_;
+    Slot statusChanged_, statusOwner_, statusCall_, addressCall_;
     bool enabled_ = false;
     bool explicitAddress_ = false;  // named outright rather than asked for
     Bus bus_;                       // the accessibility bus

@@ -23,6 +23,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 PROGRAM = None
+LAUNCHER = None  # the accessibility bus's launcher of the moment
 HANG = 60  # seconds; only a hang takes this long
 
 
@@ -49,6 +50,8 @@ def accessibility_bus():
 
 
 def registry_pid(bus):
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "StartServiceByName",
+                  GLib.Variant("(su)", ("org.a11y.atspi.Registry", 0)), None, 0, -1, None)
     return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                          "GetConnectionUnixProcessID", GLib.Variant("(s)", ("org.a11y.atspi.Registry",)), None, 0, -1,
                          None).unpack()[0]
@@ -149,6 +152,15 @@ def children(accessible):
     return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
 
 
+def wait_for_window(program, title):
+    """A window of `program` with that title on the display, waiting for it. Asked again and again: a
+    search that meets a window as it goes ends with nothing."""
+    search = ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(program.process.pid), "--name", title]
+    found = wait_until(lambda: subprocess.run(search, capture_output=True, timeout=HANG).stdout.split(),
+                       "a window " + title)
+    return found[0]
+
+
 class Program:
     def __init__(self, env=None):
         self.process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -158,6 +170,21 @@ class Program:
             self.process.terminate()
         out, err = self.process.communicate(timeout=HANG)
         return out + err
+
+
+class LaterOn(unittest.TestCase):
+    def test_an_accessibility_bus_that_starts_after_the_program_is_found(self):
+        # As when the screen reader, and with it the bus, is started later.
+        global LAUNCHER
+        LAUNCHER.terminate()
+        LAUNCHER.wait(timeout=HANG)
+        wait_until(lambda: not name_has_owner("org.a11y.Bus"), "the accessibility bus gone")
+        program = Program()
+        self.addCleanup(program.end)
+        wait_for_window(program, "Directions")
+        LAUNCHER = start_the_accessibility_bus()
+        set_switch(True)
+        wait_until(lambda: program.process.pid in registered_pids(accessibility_bus()), "on the registry")
 
 
 class OnTheBus(unittest.TestCase):
@@ -247,13 +274,11 @@ class RunsAsEver(unittest.TestCase):
         """The run as far as Draw Six, pressed with Enter as a user would."""
         program = Program(env)
         self.addCleanup(program.end)
-        pid = str(program.process.pid)
-        search = lambda name: subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", pid, "--name",
-                                              name], capture_output=True, timeout=HANG).stdout.split()
-        directions = search("Directions")
-        subprocess.run(["xdotool", "windowactivate", "--sync", directions[0]], timeout=HANG)
-        subprocess.run(["xdotool", "key", "--window", directions[0], "Return"], timeout=HANG)
-        self.assertTrue(search("Draw Six"))
+        directions = wait_for_window(program, "Directions")
+        active = lambda: subprocess.run(["xdotool", "getactivewindow"], capture_output=True).stdout.split()
+        wait_until(lambda: active() == [directions], "Directions active")
+        subprocess.run(["xdotool", "key", "Return"], timeout=HANG, check=True)
+        wait_for_window(program, "Draw Six")
         self.assertIsNone(program.process.poll())
         return program
 
@@ -300,8 +325,8 @@ if __name__ == "__main__":
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         print("at-spi2-core is not installed")
         sys.exit(77)
-    launcher = start_the_accessibility_bus()
+    LAUNCHER = start_the_accessibility_bus()
     try:
         unittest.main(verbosity=2)
     finally:
-        launcher.terminate()
+        LAUNCHER.terminate()
