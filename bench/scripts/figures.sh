@@ -37,12 +37,17 @@ echo "== 1. Start-up: exec to the first window shown and drawn"
 run "$probe" startup --runs 30 -- "$floor" -- "$program" -- "$libfloor" "$splash"
 
 echo
-echo "(the same at 192 dots per inch, Xft.dpi set on the display, beside a floor showing a picture of the splash's size there)"
+echo "(the same at 144 and 192 dots per inch, Xft.dpi set on the display, beside a floor showing a picture of the splash's size there)"
 resources=$(xrdb -query 2>/dev/null || true)
-echo '$ echo "Xft.dpi: 192" | xrdb -nocpp -merge'
-echo "Xft.dpi: 192" | xrdb -nocpp -merge
-run "$probe" startup --runs 30 -- "$floor" --size 426x600 -- "$program"
+for density in 144:320x450 192:426x600; do
+    echo "\$ echo \"Xft.dpi: ${density%%:*}\" | xrdb -nocpp -merge"
+    echo "Xft.dpi: ${density%%:*}" | xrdb -nocpp -merge
+    run "$probe" startup --runs 30 -- "$floor" --size "${density#*:}" -- "$program"
+done
 if [[ -n "$resources" ]]; then xrdb -nocpp -load <<<"$resources"; else xrdb -remove; fi
+echo
+echo "(the round trips before the first map)"
+run "$root/bench/scripts/round-trips.sh" "$floor" -- "$program"
 
 echo
 echo "== 2. Memory: peak resident size of a whole run; the rebuke loop on the virtual clock"
