@@ -17,10 +17,14 @@ import sys
 import time
 import unittest
 
-import gi
+try:
+    import gi
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, Gio, GLib  # noqa: E402
+except (ImportError, ValueError):
+    print("python3-gi and gir1.2-atspi-2.0 are not installed")
+    sys.exit(77)
 
 PROGRAM = None
 LAUNCHER = None  # the accessibility bus's launcher of the moment
