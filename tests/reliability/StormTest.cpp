@@ -335,7 +335,7 @@ public:
 
     // Posts one event (or none: only time passes); returns a line for the trail.
     std::string Throw() {
-        const int kind = Pick({20, 20, 8, 14, 12, 4, 4, 2, 1, 1, 8});
+        const int kind = Pick({20, 20, 8, 14, 12, 4, 4, 2, 1, 1, 3, 8});
         InputEvent e;
         e.window = Target();
         e.time = When();
@@ -370,6 +370,7 @@ public:
             if (kind == 9 && e.window == Current()) e.window = Stale();  // mostly for windows that are gone
             checker_.CloseRequested(e.window);
             break;
+        case 10: e.kind = InputKind::AccessiblePress; break;  // a screen reader's press of the button
         default: return "time passes";
         }
         desktop_.Post(e);
