@@ -18,9 +18,12 @@ std::string Folded(std::string_view text) {
     return folded;
 }
 
-// Whether `folder` is `home` or under it.
-bool Within(const std::filesystem::path& folder, const std::filesystem::path& home) {
-    const auto [end, at] = std::mismatch(home.begin(), home.end(), folder.begin(), folder.end());
+// Whether `folder` is `home` or under it ("/home/me/" counts as "/home/me").
+bool Within(const std::filesystem::path& folder, std::filesystem::path home) {
+    home = home.lexically_normal();
+    if (!home.has_filename()) home = home.parent_path();
+    const std::filesystem::path normal = folder.lexically_normal();
+    const auto [end, at] = std::mismatch(home.begin(), home.end(), normal.begin(), normal.end());
     return end == home.end();
 }
 

@@ -103,7 +103,7 @@ TEST_F(FontFolders, TheUsersOwnFaceIsKeptAndUnnamedSystemFoldersAreNotRead) {
                                         << "<string>MS Sans Serif</string></edit>\n"
                                         << "  </match>\n</fontconfig>\n";
     SetEnv("FONTCONFIG_FILE", (root_ / "fonts.conf").string());
-    SetEnv("HOME", (root_ / "home").string());
+    SetEnv("HOME", (root_ / "home/").string());  // a home given with its slash is the same home
 
     const FontConfig narrowed = NarrowFontConfig("MS Sans Serif", kSubstitutes);
     ASSERT_TRUE(narrowed);
