@@ -12,13 +12,17 @@ namespace {
 // only when the scheduler next balances, later than this decode lasts; the
 // decode would then take turns with the caller (at the start, the display's
 // opening) instead of running beside it. So it leaves that CPU to the
-// caller, where there is another to go to.
+// caller, where there are two others at least to go to. With two CPUs in
+// all it is left free: kept to the one the caller is not on, it could not
+// take the caller's while the caller waits for the X server, and would
+// crowd the server on the other.
 void KeepOff(int callersCpu) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (callersCpu < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    if (CPU_COUNT(&allowed) < 3) return;
     CPU_CLR(callersCpu, &allowed);
-    if (CPU_COUNT(&allowed) > 0) sched_setaffinity(0, sizeof allowed, &allowed);
+    sched_setaffinity(0, sizeof allowed, &allowed);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // moment this is made, so that the decode runs while the program does
 // something else (at the start: while the display is opened) and the
 // screen's Load only takes what is ready. The thread keeps off the CPU its
-// maker was on, where it may go elsewhere. Each use of a picture in the
+// maker was on where two others at least are left. Each use of a picture in the
 // screen (its icon, each image) is decoded once and taken once; what was not
 // decoded ahead, or was already taken, Load decodes itself.
 

@@ -65,20 +65,43 @@ TEST(PicturesAhead, APictureThatFailedAheadFailsLoadAsADamagedOne) {
               "The screen frmFlash could not be loaded: its picture splashPicture is damaged (not a JPEG file).");
 }
 
-TEST(PicturesAhead, TheDecodeRunsOffTheCpuOfTheThreadThatStartedIt) {
+// The CPUs the decode may run on, started from a thread that may use
+// `count` of the process's (all where there are fewer); the caller's own
+// are given back afterwards.
+cpu_set_t DecoderCpus(int count, cpu_set_t& caller) {
+    cpu_set_t process, decoder;
+    sched_getaffinity(0, sizeof process, &process);
+    CPU_ZERO(&caller);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < count; ++cpu)
+        if (CPU_ISSET(cpu, &process)) CPU_SET(cpu, &caller), ++kept;
+    sched_setaffinity(0, sizeof caller, &caller);
+    CPU_ZERO(&decoder);
+    {
+        PicturesDecodedAhead ahead(kStartScreen, [&decoder](const PictureAsset& asset) {
+            sched_getaffinity(0, sizeof decoder, &decoder);
+            return DecodePicture(asset);
+        });
+        EXPECT_TRUE(ahead.Take(splashPicture).has_value());
+    }
+    sched_setaffinity(0, sizeof process, &process);
+    return decoder;
+}
+
+TEST(PicturesAhead, TheDecodeRunsOffTheCpuOfTheThreadThatStartedItWhereTwoOthersAreLeft) {
     cpu_set_t process;
     ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
     if (CPU_COUNT(&process) < 2) GTEST_SKIP() << "one CPU: the decode shares it";
-    cpu_set_t decoder;
-    CPU_ZERO(&decoder);
-    PicturesDecodedAhead ahead(kStartScreen, [&decoder](const PictureAsset& asset) {
-        sched_getaffinity(0, sizeof decoder, &decoder);
-        return DecodePicture(asset);
-    });
-    ASSERT_TRUE(ahead.Take(splashPicture).has_value());
+
+    // With two it may go anywhere the caller may.
+    cpu_set_t caller;
+    cpu_set_t decoder = DecoderCpus(2, caller);
+    EXPECT_TRUE(CPU_EQUAL(&decoder, &caller));
+
+    if (CPU_COUNT(&process) < 3) return;
+    decoder = DecoderCpus(CPU_SETSIZE, caller);
     cpu_set_t both;
-    CPU_AND(&both, &decoder, &process);
-    EXPECT_EQ(CPU_COUNT(&decoder), CPU_COUNT(&process) - 1);
+    CPU_AND(&both, &decoder, &caller);
+    EXPECT_EQ(CPU_COUNT(&decoder), CPU_COUNT(&caller) - 1);
     EXPECT_TRUE(CPU_EQUAL(&both, &decoder));
 }
 
