@@ -26,7 +26,7 @@ std::unique_ptr<OggReader> OggReader::Open(const std::filesystem::path& file) {
     if (!decoder->Complete() || decoder->open(file.c_str(), &decoder->file) != 0) return nullptr;
     decoder->opened = true;
     const vorbis_info* info = decoder->info(&decoder->file, -1);
-    if (!info || info->channels < 1 || info->channels > 8 || info->rate < 1000 || info->rate > 384000) return nullptr;
+    if (!info || !PlayableLayout(info->channels, info->rate)) return nullptr;
     const auto channels = static_cast<unsigned>(info->channels);
     const WaveFormat format{WaveFormat::Sample::S16, channels, static_cast<unsigned>(info->rate), 2 * channels};
     return std::unique_ptr<OggReader>(new OggReader(std::move(decoder), format));

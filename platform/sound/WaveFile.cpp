@@ -44,8 +44,7 @@ std::optional<WaveFormat> FormatOf(const std::array<unsigned char, 40>& body, st
         encoding = static_cast<std::uint16_t>(Little(&body[24], 2));  // the sub-format GUID's first field
     }
     const auto sample = SampleOf(encoding, bits);
-    if (!sample || channels < 1 || channels > 8 || rate < 1000 || rate > 384000 || blockAlign != channels * bits / 8)
-        return std::nullopt;
+    if (!sample || !PlayableLayout(channels, rate) || blockAlign != channels * bits / 8) return std::nullopt;
     return WaveFormat{*sample, channels, rate, blockAlign};
 }
 

@@ -22,6 +22,13 @@ struct WaveFormat {
     unsigned frameBytes;
 };
 
+// Whether a file's channels and rate are ones a cue can have. Both come from
+// the file, and a device asked for a count or rate far outside them refuses
+// it or sizes its buffers by it.
+constexpr bool PlayableLayout(long long channels, long long rate) {
+    return channels >= 1 && channels <= 8 && rate >= 1000 && rate <= 384000;
+}
+
 // A sound file read a piece at a time, as frames of one format.
 class SoundReader {
 public:
