@@ -5,8 +5,8 @@
 // sound thread (KeepPlaying), and the device holds a tenth of a second at
 // most, so that a newer cue drops what the device holds and the older stops
 // at once. (libcanberra's own ALSA driver writes 16 KB at a time and looks
-// for a cancel only between writes: an older cue sounded on for up to a
-// fifth of a second at 44.1 kHz, longer at lower rates.)
+// for a cancel only between writes: through it an older cue sounds on for up
+// to a fifth of a second at 44.1 kHz, longer at lower rates.)
 
 #include <chrono>
 #include <cstddef>

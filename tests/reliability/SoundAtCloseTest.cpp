@@ -89,11 +89,11 @@ TEST_F(SoundAtClose, TheProgramEndsEvenWithTheSoundSystemStuck) {
 // (a compressed file, another decoder). The close comes once the sink has
 // played a given share of the cue, so that it falls at the same point of the
 // sound however late a busy machine started it. The program must end with
-// status 0. What
-// went wrong here was a race, so each case runs several times, each run a
-// test of its own that ctest runs beside the others, and the program runs on
-// one processor, as on a busy or small machine: there a thread woken by
-// another takes its processor at once, which is when the race is lost.
+// status 0. The fault looked for is a race, so each case runs several times,
+// each run a test of its own that ctest runs beside the others, and the
+// program runs on one processor, as on a busy or small machine: there a
+// thread woken by another takes its processor at once, which is when the race
+// is lost.
 struct CloseAfterCueCase {
     const char* driver;
     int chimesMs;           // 0: no file, the theme's sound

@@ -137,8 +137,8 @@ protected:
     fs::path cue_ = root_ / "cue.wav";
 };
 
-// Before the file-size limit was taken care of, libpulse's shared-memory
-// pool killed the process with SIGXFSZ.
+// libpulse grows its shared-memory pool by truncating a file, which under a
+// file-size limit raises SIGXFSZ, whose default ends the process.
 TEST_F(SoundLimits, UnderAFileSizeLimitOfNothingTheCueStillSounds) {
     testing::MonitorRecording recording(server_);
     ForkedChild child([&](const ForkedChild& self) {
@@ -179,8 +179,8 @@ TEST(SoundThreadLimit, WithNoThreadToSpareTheCuesAreSilence) {
     EXPECT_EQ(end.said, "");
 }
 
-// libpulse fails here, and used to say so on standard error (nine lines or
-// more a cue).
+// libpulse fails here, and its own log would say so on standard error, nine
+// lines or more a cue.
 TEST_F(SoundLimits, WhereSoundCannotWorkTheCueSaysNothing) {
     const fs::path fileAsHome = root_ / "home";
     std::ofstream(fileAsHome) << "not a folder\n";
