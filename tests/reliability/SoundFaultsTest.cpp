@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -85,8 +86,8 @@ public:
         bool inside = false;
     };
 
-    WatchedOutput(std::unique_ptr<SoundOutput> real, Progress& progress)
-        : real_(std::move(real)), progress_(progress) {}
+    WatchedOutput(std::unique_ptr<SoundOutput> real, std::shared_ptr<Progress> progress)
+        : real_(std::move(real)), progress_(std::move(progress)) {}
     void Stop() override {
         Note(true, +1);
         real_->Stop();
@@ -106,14 +107,16 @@ public:
 private:
     void Note(bool inside, int begun) {
         {
-            std::lock_guard lock(progress_.mutex);
-            progress_.inside = inside;
-            progress_.begun += begun;
+            std::lock_guard lock(progress_->mutex);
+            progress_->inside = inside;
+            progress_->begun += begun;
         }
-        progress_.changed.notify_all();
+        progress_->changed.notify_all();
     }
     std::unique_ptr<SoundOutput> real_;
-    Progress& progress_;
+    // Shared: a worker stuck in the sound system outlives the player, which
+    // leaves it to the end of the process.
+    std::shared_ptr<Progress> progress_;
 };
 
 // The real player whose Play returns once the worker has begun on that cue,
@@ -123,22 +126,24 @@ private:
 class RealPlayerCueByCue final : public SoundPlayer {
 public:
     explicit RealPlayerCueByCue(const fs::path& winePrefix)
-        : thread_(winePrefix, [this]() -> std::unique_ptr<SoundOutput> {
+        : thread_(winePrefix, [progress = progress_]() -> std::unique_ptr<SoundOutput> {
               auto real = OpenCanberraOutput();
-              return real ? std::make_unique<WatchedOutput>(std::move(real), progress_) : nullptr;
+              return real ? std::make_unique<WatchedOutput>(std::move(real), progress) : nullptr;
           }) {}
 
     void Play(const SoundRequest& sound) override {
-        std::unique_lock lock(progress_.mutex);
-        const int before = progress_.begun;
+        std::unique_lock lock(progress_->mutex);
+        const int before = progress_->begun;
         lock.unlock();
         thread_.Play(sound);
         lock.lock();
-        progress_.changed.wait(lock, [&] { return progress_.begun > before || progress_.inside; });
+        progress_->changed.wait(lock, [&] { return progress_->begun > before || progress_->inside; });
     }
 
 private:
-    WatchedOutput::Progress progress_;  // first: the worker's output reports here until the thread is gone
+    // First: the thread hands it to the output it opens, which reports here to
+    // its end.
+    const std::shared_ptr<WatchedOutput::Progress> progress_ = std::make_shared<WatchedOutput::Progress>();
     SoundThread thread_;
 };
 
