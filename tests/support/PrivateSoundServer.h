@@ -94,6 +94,10 @@ double ToneAmplitude(const std::vector<std::int16_t>& samples, double hertz);
 // tone at a multiple of 50 Hz.
 inline constexpr std::size_t kToneWindow = MonitorRecording::kRate / 50;
 
+// How many tone windows a test reads for a cue before it takes the cue as
+// silent: 30 s of recording, only to catch silence.
+inline constexpr std::size_t kPatienceWindows = 30 * 50;
+
 // Whether a ToneWave of the default amplitude at `hertz` sounds in
 // `samples`; at 0 Hz, whether anything at all does.
 bool ToneSounds(const std::vector<std::int16_t>& samples, double hertz);

@@ -26,13 +26,13 @@ namespace vanishio {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kPatienceWindows;
 using testing::kToneWindow;
 using testing::MonitorRecording;
 using testing::PrivateSoundServer;
 using testing::ToneSounds;
 
 constexpr double kOlderHertz = 400, kNewerHertz = 1000;
-constexpr std::size_t kPatienceWindows = 30 * 50;  // 30 s of recording: only to catch silence
 
 std::string StackName(const std::tuple<const char*, PrivateSoundServer::Kind>& stack) {
     return std::string(std::get<0>(stack)) +

@@ -22,9 +22,8 @@ namespace vanishio {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kPatienceWindows;
 using testing::PrivateSoundServer;
-
-constexpr std::size_t kPatienceWindows = 30 * 50;  // 30 s of recording: only to catch silence
 
 struct Cue {
     const char* file;

@@ -28,10 +28,10 @@ namespace vanishio {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kPatienceWindows;
 
 constexpr double kCueHertz = 600;
-constexpr std::size_t kPatienceWindows = 30 * 50;  // 30 s of recording: only to catch silence
-constexpr int kCannotSetUp = 77;                   // the child could not set its case up
+constexpr int kCannotSetUp = 77;  // the child could not set its case up
 // Address space beyond what the child holds: enough to load the libraries
 // and start a thread, not for libpulse's memory pools.
 constexpr std::size_t kSpareAddressSpace = std::size_t{48} << 20;
