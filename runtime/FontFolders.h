@@ -26,7 +26,7 @@ struct FontConfigFree {
 using FontConfig = std::unique_ptr<FcConfig, FontConfigFree>;
 
 // Null where fontconfig's configuration cannot be loaded.
-FontConfig NarrowFontConfig(std::string_view face, std::span<const std::string_view> substitutes);
+[[nodiscard]] FontConfig NarrowFontConfig(std::string_view face, std::span<const std::string_view> substitutes);
 
 // For each of `families`, the folders at or under `root` that hold a file
 // named for it.

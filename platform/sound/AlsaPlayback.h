@@ -26,7 +26,7 @@ public:
     // Nothing where libasound is not installed. Opening it also keeps ALSA
     // from writing its complaints to stderr, for every user of the library
     // in the process (libcanberra's ALSA driver, ALSA's plugins).
-    static std::unique_ptr<AlsaPlayback> Open();
+    [[nodiscard]] static std::unique_ptr<AlsaPlayback> Open();
     ~AlsaPlayback();
     AlsaPlayback(const AlsaPlayback&) = delete;
     AlsaPlayback& operator=(const AlsaPlayback&) = delete;

@@ -19,7 +19,7 @@ namespace vanishio {
 // The output CanberraSound's thread opens and uses, or nothing where
 // libcanberra is not installed. Opening it and every call on
 // it return once the sound system has answered (or failed).
-std::unique_ptr<SoundOutput> OpenCanberraOutput();
+[[nodiscard]] std::unique_ptr<SoundOutput> OpenCanberraOutput();
 
 // Nothing of the sound system is touched until Prepare or the first Play:
 // the program prepares it once its first screen is up, so that neither the

@@ -13,7 +13,7 @@ namespace vanishio {
 class OggReader final : public SoundReader {
 public:
     // Nothing when the file is no Ogg Vorbis or libvorbisfile is missing.
-    static std::unique_ptr<OggReader> Open(const std::filesystem::path& file);
+    [[nodiscard]] static std::unique_ptr<OggReader> Open(const std::filesystem::path& file);
     ~OggReader() override;
 
     const WaveFormat& Format() const override { return format_; }

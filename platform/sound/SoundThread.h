@@ -52,7 +52,7 @@ using OpenSoundOutput = std::function<std::unique_ptr<SoundOutput>()>;
 // Starts the worker's thread running `body`; throws std::system_error where
 // no thread can be started, as std::jthread's constructor does.
 using StartWorker = std::function<std::jthread(std::function<void(std::stop_token)> body)>;
-std::jthread StartWorkerThread(std::function<void(std::stop_token)> body);
+[[nodiscard]] std::jthread StartWorkerThread(std::function<void(std::stop_token)> body);
 
 class SoundThread final : public SoundPlayer {
 public:
