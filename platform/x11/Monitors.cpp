@@ -4,17 +4,13 @@
 #include <X11/Xlib.h>
 #include <xcb/randr.h>
 
-#include <cstdlib>
-#include <memory>
 #include <utility>
+
+#include "platform/x11/XcbReply.h"
 
 namespace vanishio::x11 {
 
 namespace {
-
-struct ReplyFree {
-    void operator()(void* reply) const { std::free(reply); }
-};
 
 // Whether the root has been reconfigured since the desktop asked: the X
 // server tells so (a ConfigureNotify of the root) when a monitor is set up,
@@ -35,6 +31,12 @@ bool RootReconfigured(Display* display, unsigned long root) {
 }
 
 }  // namespace
+
+bool ListsMonitors(const xcb_randr_query_version_reply_t* version) {
+    if (!version) return false;
+    return version->major_version > kMonitorsListedFrom.major ||
+           (version->major_version == kMonitorsListedFrom.major && version->minor_version >= kMonitorsListedFrom.minor);
+}
 
 std::vector<Monitor> MonitorsOf(const xcb_randr_get_monitors_reply_t& reply) {
     std::vector<Monitor> monitors;
@@ -68,22 +70,21 @@ Rect MonitorLookup::Primary() {
     if (!display_) return {};
     const Rect whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
     xcb_connection_t* c = XGetXCBConnection(display_);
-    xcb_generic_error_t* error = nullptr;
     if (!listed_) {
         const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
-        const std::unique_ptr<xcb_randr_query_version_reply_t, ReplyFree> version(
-            randr && randr->present ? xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), &error)
-                                    : nullptr);
-        std::free(std::exchange(error, nullptr));
-        listed_ =
-            version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
+        listed_ = false;
+        if (randr && randr->present) {
+            const auto version = TakeReply<xcb_randr_query_version_reply_t>(
+                c, xcb_randr_query_version(c, kMonitorsListedFrom.major, kMonitorsListedFrom.minor),
+                xcb_randr_query_version_reply);
+            listed_ = ListsMonitors(version.get());
+        }
     }
     if (!*listed_) return whole;
     if (first_ && !RootReconfigured(display_, root_)) return ChooseMonitor(*std::exchange(first_, std::nullopt), whole);
     first_.reset();
-    const std::unique_ptr<xcb_randr_get_monitors_reply_t, ReplyFree> reply(
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root_), 1), &error));
-    std::free(error);
+    const auto reply = TakeReply<xcb_randr_get_monitors_reply_t>(
+        c, xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root_), 1), xcb_randr_get_monitors_reply);
     return reply ? ChooseMonitor(MonitorsOf(*reply), whole) : whole;
 }
 

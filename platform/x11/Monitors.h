@@ -16,6 +16,7 @@
 struct _XDisplay;
 struct xcb_connection_t;
 struct xcb_randr_get_monitors_reply_t;
+struct xcb_randr_query_version_reply_t;
 
 namespace vanishio::x11 {
 
@@ -23,6 +24,14 @@ struct Monitor {
     Rect area;
     bool primary = false;
 };
+
+// RandR lists monitors from this version on; the version asked for.
+struct RandrVersion {
+    unsigned major, minor;
+};
+constexpr RandrVersion kMonitorsListedFrom{1, 5};
+// Whether the server's answer to the version asked for lists monitors.
+bool ListsMonitors(const xcb_randr_query_version_reply_t* version);
 
 // RandR's monitors as a reply lists them.
 std::vector<Monitor> MonitorsOf(const xcb_randr_get_monitors_reply_t& reply);

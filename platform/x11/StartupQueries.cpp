@@ -5,30 +5,9 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
+#include "platform/x11/XcbReply.h"
 
 namespace vanishio::x11 {
-
-namespace {
-
-struct ReplyFree {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class Reply>
-using Owned = std::unique_ptr<Reply, ReplyFree>;
-
-// A reply taken, its error (where there was one) freed: a request refused
-// is an answer not had.
-template <class Reply, class Cookie, class Take>
-Owned<Reply> Collect(xcb_connection_t* c, Cookie cookie, Take take) {
-    xcb_generic_error_t* error = nullptr;
-    Owned<Reply> reply(take(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
-
-}  // namespace
 
 StartupAnswers AskAtStart(Display* display, unsigned long root, std::span<const std::string> atomNames,
                           std::optional<std::size_t> ownerOf) {
@@ -42,7 +21,7 @@ StartupAnswers AskAtStart(Display* display, unsigned long root, std::span<const 
         atomCookies.push_back(xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
     answers.atoms.reserve(atomNames.size());
     for (const xcb_intern_atom_cookie_t cookie : atomCookies) {
-        const auto reply = Collect<xcb_intern_atom_reply_t>(c, cookie, xcb_intern_atom_reply);
+        const auto reply = TakeReply<xcb_intern_atom_reply_t>(c, cookie, xcb_intern_atom_reply);
         answers.atoms.push_back(reply ? reply->atom : 0);
     }
 
@@ -56,17 +35,19 @@ StartupAnswers AskAtStart(Display* display, unsigned long root, std::span<const 
     if (hasRandr) {
         // Processed in order: the version is agreed before the monitors are
         // asked for. A server before 1.5 refuses the second.
-        versionCookie = xcb_randr_query_version(c, 1, 5);
+        versionCookie = xcb_randr_query_version(c, kMonitorsListedFrom.major, kMonitorsListedFrom.minor);
         monitorsCookie = xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root), 1);
     }
     if (askOwner)
-        if (const auto reply = Collect<xcb_get_selection_owner_reply_t>(c, ownerCookie, xcb_get_selection_owner_reply))
+        if (const auto reply =
+                TakeReply<xcb_get_selection_owner_reply_t>(c, ownerCookie, xcb_get_selection_owner_reply))
             answers.selectionOwner = reply->owner;
     if (hasRandr) {
-        const auto version = Collect<xcb_randr_query_version_reply_t>(c, versionCookie, xcb_randr_query_version_reply);
-        answers.monitorsListed =
-            version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
-        const auto monitors = Collect<xcb_randr_get_monitors_reply_t>(c, monitorsCookie, xcb_randr_get_monitors_reply);
+        const auto version =
+            TakeReply<xcb_randr_query_version_reply_t>(c, versionCookie, xcb_randr_query_version_reply);
+        answers.monitorsListed = ListsMonitors(version.get());
+        const auto monitors =
+            TakeReply<xcb_randr_get_monitors_reply_t>(c, monitorsCookie, xcb_randr_get_monitors_reply);
         if (answers.monitorsListed && monitors) answers.monitors = MonitorsOf(*monitors);
     }
     return answers;

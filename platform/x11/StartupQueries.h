@@ -3,8 +3,8 @@
 // Xlib's own connection, in two batches, each sent whole before any of its
 // replies is read: the atoms the backend speaks, with whether RandR is
 // there; then the settings manager's selection owner (where it is wanted),
-// RandR's version and its monitors. Two round trips, where Xlib's calls,
-// each waiting for the one before, took seven.
+// RandR's version and its monitors. Two round trips, where asking each in
+// turn would wait for one answer after another.
 
 #include <optional>
 #include <span>
