@@ -67,17 +67,22 @@ void AlsaPlayback::Stop() { Close(); }
 
 bool AlsaPlayback::Play(const std::filesystem::path& file) {
     Close();
-    std::unique_ptr<SoundReader> sound;
-    if (auto wave = WaveReader::Open(file)) sound = std::make_unique<WaveReader>(std::move(*wave));
-    else sound = OggReader::Open(file);
-    if (!sound) return false;
-    const WaveFormat format = sound->Format();
+    // The device first: where it does not open, no other player could sound
+    // the file on it either, so no decoder is set up for nothing.
     // Non-blocking: a write the device cannot take now returns at once, and
     // the sound thread stays free to take a newer cue.
     if (alsa_->open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         pcm_ = nullptr;
         return true;
     }
+    std::unique_ptr<SoundReader> sound;
+    if (auto wave = WaveReader::Open(file)) sound = std::make_unique<WaveReader>(std::move(*wave));
+    else sound = OggReader::Open(file);
+    if (!sound) {
+        Close();
+        return false;
+    }
+    const WaveFormat format = sound->Format();
     if (alsa_->setParams(pcm_, AlsaFormat(format.sample), SND_PCM_ACCESS_RW_INTERLEAVED, format.channels, format.rate,
                          1, kDeviceHoldsMicroseconds) < 0) {
         Close();

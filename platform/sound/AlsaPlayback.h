@@ -31,9 +31,9 @@ public:
     AlsaPlayback(const AlsaPlayback&) = delete;
     AlsaPlayback& operator=(const AlsaPlayback&) = delete;
 
-    // Starts `file` when it is a wave or Ogg Vorbis file this reads (true,
-    // whether the device then plays it or cannot); false leaves it to
-    // another player.
+    // Starts `file` when it is a wave or Ogg Vorbis file this reads (true),
+    // or says true at once when the device does not open; false leaves it
+    // to another player.
     bool Play(const std::filesystem::path& file);
     void Stop();  // drops what the device holds
     // Feeds the device; how soon to be called again, or nothing once the

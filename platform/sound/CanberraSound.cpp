@@ -191,13 +191,13 @@ public:
     void PlayFile(const std::filesystem::path& file) override {
         const CueProperty cue{CA_PROP_MEDIA_FILENAME, file.string()};
         if (PlayThroughServer(cue) || !useAlsa_) return;
-        if (!alsa_ || !alsa_->Play(file)) PlayThroughAlsaDriver(cue);
+        if (!OpenAlsa() || !alsa_->Play(file)) PlayThroughAlsaDriver(cue);
     }
 
     void PlayThemeSound(std::string_view eventId) override {
         const CueProperty cue{CA_PROP_EVENT_ID, std::string(eventId)};
         if (PlayThroughServer(cue) || !useAlsa_) return;
-        if (alsa_)
+        if (OpenAlsa())
             if (const auto file = FindThemeSound(eventId, SoundDataFolders()); file && alsa_->Play(*file)) return;
         PlayThroughAlsaDriver(cue);
     }
@@ -209,8 +209,17 @@ public:
 private:
     CanberraOutput(std::unique_ptr<Canberra> canberra, std::optional<std::string> only)
         : canberra_(std::move(canberra)), serverDriver_(only && *only != "alsa" ? *only : "pulse"),
-          useServer_(!only || *only != "alsa"), useAlsa_(!only || *only == "alsa"),
-          alsa_(useAlsa_ ? AlsaPlayback::Open() : nullptr) {}
+          useServer_(!only || *only != "alsa"), useAlsa_(!only || *only == "alsa") {}
+
+    // libasound is opened for the first cue no server answers, not before:
+    // where a server answers every cue, it is never needed.
+    bool OpenAlsa() {
+        if (!alsaOpened_) {
+            alsa_ = AlsaPlayback::Open();
+            alsaOpened_ = true;
+        }
+        return alsa_ != nullptr;
+    }
 
     // Whether a server answered: the cue then plays, or cannot be played
     // by any. A connection that fails a cue may be one to a server that has
@@ -235,6 +244,7 @@ private:
     std::unique_ptr<DriverContext> server_;      // connected, or none: asked again at the next cue
     std::unique_ptr<DriverContext> alsaDriver_;  // libcanberra's ALSA driver, for what AlsaPlayback cannot play
     std::unique_ptr<AlsaPlayback> alsa_;
+    bool alsaOpened_ = false;  // once tried, not again: libasound does not appear during a run
 };
 
 }  // namespace
