@@ -58,13 +58,17 @@ public:
 
     // The three operations handlers use, on screens of the table. A screen
     // that cannot be loaded or shown, and EndProgram, end the program: from
-    // then on the handler's further Show and Unload do nothing, and once it
-    // returns the failure is reported in a message box (FailureMessage).
+    // then on the handler's further Show and Unload do nothing (nor its cues:
+    // see Over), and once it returns the failure is reported in a message
+    // box (FailureMessage).
     void Show(const ScreenDef& screen);
     void Unload(const ScreenDef& screen);
     void EndProgram();
 
     bool Ended() const { return ended_; }
+    // Whether the program has ended or a screen has failed: the handler
+    // running then does nothing more of what it asks.
+    bool Over() const { return ended_ || failed_.has_value(); }
     int ExitStatus() const { return exitStatus_; }
     bool IsLoaded(std::string_view screen) const;
     std::vector<std::string_view> LoadedScreens() const;  // in load order
@@ -80,7 +84,6 @@ private:
     void Deliver(const InputEvent& event);
     void DeliverTick(const DueTick& tick);
     void DispatchEvent(std::string_view screen, std::string_view source, ScreenEvent event);
-    bool Over() const { return ended_ || failed_.has_value(); }
     void Settle();
     void Fail(const std::string& message);
     void RunMessageBox(const std::string& text);

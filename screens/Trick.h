@@ -29,7 +29,11 @@ public:
     void Show(const ScreenDef& screen) { manager_.Show(screen); }
     void Unload(const ScreenDef& screen) { manager_.Unload(screen); }
     void EndProgram() { manager_.EndProgram(); }
-    void PlaySoundCue(SoundCue cue) { module1_.PlaySoundCue(cue); }
+    // Nothing of a handler runs once the program has ended or a screen has
+    // failed, its cues included.
+    void PlaySoundCue(SoundCue cue) {
+        if (!manager_.Over()) module1_.PlaySoundCue(cue);
+    }
 
 private:
     Module1 module1_;

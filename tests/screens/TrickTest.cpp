@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,6 +116,31 @@ TEST_F(TrickTest, OneWholeRunFollowsTheTimeline) {
               }));
     EXPECT_TRUE(manager.Ended());
     EXPECT_EQ(manager.ExitStatus(), 0);
+}
+
+// Once the program has ended, or a screen has failed, nothing more of the
+// handler runs: neither the screens it asks for nor its cues.
+TEST_F(TrickTest, AfterTheEndOrAFailureAHandlerAsksForNothingMoreItsCuesIncluded) {
+    const ScreenDef stranger = frmBegin;  // not one of the table's own
+    struct Case {
+        const char* name;
+        std::function<void(Trick&)> stop;
+    };
+    for (const Case& c :
+         {Case{"the end", [](Trick& t) { t.EndProgram(); }}, Case{"a failure", [&](Trick& t) { t.Show(stranger); }}}) {
+        SCOPED_TRACE(c.name);
+        TrickRun run;
+        run.trick.Start();
+        run.RunUntil(3000ms);
+        const std::size_t windows = run.desktop.Log().size();
+        c.stop(run.trick);
+        run.trick.PlaySoundCue(SoundCue::CHIMES);
+        run.trick.Show(frmBegin);
+        EXPECT_TRUE(run.sound.played.empty());
+        EXPECT_FALSE(run.manager.IsLoaded("frmBegin"));
+        for (std::size_t i = windows; i < run.desktop.Log().size(); ++i)
+            EXPECT_NE(run.desktop.Log()[i].op, OffscreenDesktop::Op::Create);
+    }
 }
 
 TEST_F(TrickTest, ScreensThatWaitForTheirButtonWaitForeverWithoutWakingUp) {
