@@ -15,7 +15,6 @@
 #include <map>
 #include <ostream>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 namespace vanishio {
@@ -427,16 +426,5 @@ void Observer::SetRootResources(const std::string& text) {
 }
 
 void Observer::Sync() { XSync(impl_->display.get(), False); }
-
-bool Eventually(const std::function<bool()>& done, const std::function<void()>& pump,
-                std::chrono::milliseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        if (pump) pump();
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 }  // namespace vanishio::testing

@@ -14,6 +14,7 @@
 
 #include "platform/FrameExtents.h"
 #include "platform/Geometry.h"
+#include "tests/support/Eventually.h"
 
 namespace vanishio {
 
@@ -23,11 +24,6 @@ std::ostream& operator<<(std::ostream& out, const Rect& r);
 }  // namespace vanishio
 
 namespace vanishio::testing {
-
-// How long a wait for something that must happen may take before the test
-// calls it a hang. Only a hang: the machine may stand still for seconds, so
-// no test reads anything into how long a wait took.
-constexpr std::chrono::milliseconds kPatience{30000};
 
 // What the server said of a watched window or of a child of the root, in
 // the server's order.
@@ -126,10 +122,5 @@ private:
     void Protocol(unsigned long window, const char* protocol, long stamp);  // a WM_PROTOCOLS message
     std::unique_ptr<Impl> impl_;
 };
-
-// Polls `done` every few milliseconds, running `pump` in between, until it
-// holds or `timeout` passes; whether it held.
-bool Eventually(const std::function<bool()>& done, const std::function<void()>& pump,
-                std::chrono::milliseconds timeout = kPatience);
 
 }  // namespace vanishio::testing

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
-#include <thread>
 
 #include "platform/UniqueFd.h"
+#include "tests/support/Eventually.h"
 
 namespace vanishio::testing {
 
@@ -96,20 +96,11 @@ bool PrivateSoundServer::StartDaemon(std::vector<std::string> argv, const fs::pa
         failure_ = name + " is not installed";
         return false;
     }
-    // Only to catch a daemon that never comes up.
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (!answersAt.empty() && !Accepts(answersAt)) {
-        if (!daemon.Running()) {
-            failure_ = name + " ended without taking clients";
-            return false;
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            failure_ = name + " never took clients";
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    if (answersAt.empty()) return true;
+    const bool ended = Eventually([&] { return Accepts(answersAt) || !daemon.Running(); });
+    if (Accepts(answersAt)) return true;
+    failure_ = name + (ended ? " ended without taking clients" : " never took clients");
+    return false;
 }
 
 void PrivateSoundServer::Start() {
@@ -140,16 +131,14 @@ void PrivateSoundServer::Start() {
     }
     // The session manager links a new stream to the default sink: a stream
     // made before it has taken the null sink as the default goes nowhere.
-    const auto until = std::chrono::steady_clock::now() + 30s;  // only to catch one that never does
-    for (;;) {
+    const auto nullSinkIsDefault = [&] {
         ChildProcess ask(ChildSpec{
             .argv = {"pactl", "--server=" + Server(), "get-default-sink"}, .set = ClientEnv(), .piped = STDOUT_FILENO});
-        if (ask.ReadLine() == "vanishio_null") break;
-        if (std::chrono::steady_clock::now() > until) {
-            failure_ = "PipeWire's session manager never took the null sink as the default";
-            return;
-        }
-        std::this_thread::sleep_for(5ms);
+        return ask.ReadLine() == "vanishio_null";
+    };
+    if (!Eventually(nullSinkIsDefault)) {
+        failure_ = "PipeWire's session manager never took the null sink as the default";
+        return;
     }
     ready_ = true;
 }
