@@ -27,7 +27,7 @@ class LoadedTypesetter final : public Typesetter {
 public:
     LoadedTypesetter(Module module, std::unique_ptr<Typesetter> fonts)
         : module_(std::move(module)), fonts_(std::move(fonts)) {}
-    const TextFace& Face(const FontSpec& spec, int dpi) override { return fonts_->Face(spec, dpi); }
+    const TextFace& Face(const FontSpec& wanted, int dpi) override { return fonts_->Face(wanted, dpi); }
 
 private:
     Module module_;  // outlives the fonts, whose code it holds

@@ -22,15 +22,15 @@ using FontFace = std::unique_ptr<cairo_font_face_t, decltype(&cairo_font_face_de
 
 [[noreturn]] void FontFailure(const std::string& what) { throw PlatformError(what); }
 
-// fontconfig's best match for `family` in the weight and slant of `spec`,
+// fontconfig's best match for `family` in the weight and slant of `wanted`,
 // among the fonts of `config` (null: fontconfig's own configuration).
-Pattern Match(FcConfig* config, std::string_view family, const FontSpec& spec, double pixels) {
+Pattern Match(FcConfig* config, std::string_view family, const FontSpec& wanted, double pixels) {
     Pattern want(FcPatternCreate(), FcPatternDestroy);
     if (!want) FontFailure("out of memory while choosing a font");
     const std::string name(family);
     FcPatternAddString(want.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcPatternAddInteger(want.get(), FC_WEIGHT, spec.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(want.get(), FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(want.get(), FC_WEIGHT, wanted.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(want.get(), FC_SLANT, wanted.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddDouble(want.get(), FC_PIXEL_SIZE, pixels);
     FcConfigSubstitute(config, want.get(), FcMatchPattern);
     FcDefaultSubstitute(want.get());
@@ -59,7 +59,7 @@ struct Opened {
 
 // fontconfig's match opened at `pixels`, or nothing where it cannot set text
 // at that size (a bitmap face without that strike draws nothing at all).
-std::optional<Opened> Open(const FcPattern* match, const FontSpec& spec, double pixels) {
+std::optional<Opened> Open(const FcPattern* match, const FontSpec& wanted, double pixels) {
     FcChar8* file = nullptr;
     FcChar8* family = nullptr;
     int index = 0, weight = FC_WEIGHT_REGULAR;
@@ -73,7 +73,7 @@ std::optional<Opened> Open(const FcPattern* match, const FontSpec& spec, double 
     // emboldening (and raised the match's weight to bold as they did).
     FcBool marked = FcFalse;
     FcPatternGetBool(match, FC_EMBOLDEN, 0, &marked);
-    const bool emboldened = spec.weight >= 600 && (marked || weight < FC_WEIGHT_DEMIBOLD);
+    const bool emboldened = wanted.weight >= 600 && (marked || weight < FC_WEIGHT_DEMIBOLD);
 
     // Hand cairo the file alone, so that the look is set here and not by
     // whatever rendering settings the user's fontconfig adds to a match.
@@ -113,14 +113,14 @@ std::optional<Opened> Open(const FcPattern* match, const FontSpec& spec, double 
 // it has, else its generic sans-serif face: the first of them that opens.
 // The narrowed fonts are asked first; fontconfig's own only where they have
 // neither the face nor a substitute.
-Opened Choose(const FontSpec& spec, double pixels, FcConfig* narrowed) {
+Opened Choose(const FontSpec& wanted, double pixels, FcConfig* narrowed) {
     auto take = [&](FcConfig* config, std::string_view family, bool exactly) -> std::optional<Opened> {
-        const Pattern match = Match(config, family, spec, pixels);
+        const Pattern match = Match(config, family, wanted, pixels);
         if (!match || (exactly && !IsFamily(match.get(), family))) return std::nullopt;
-        return Open(match.get(), spec, pixels);
+        return Open(match.get(), wanted, pixels);
     };
     auto faceOrSubstitute = [&](FcConfig* config) -> std::optional<Opened> {
-        if (auto opened = take(config, spec.face, true)) return opened;
+        if (auto opened = take(config, wanted.face, true)) return opened;
         for (std::string_view substitute : kSubstituteFaces)
             if (auto opened = take(config, substitute, true)) return opened;
         return std::nullopt;
@@ -134,8 +134,8 @@ Opened Choose(const FontSpec& spec, double pixels, FcConfig* narrowed) {
 
 }  // namespace
 
-TextFont::TextFont(const FontSpec& spec, int dpi, FcConfig* narrowed) : scaled_(nullptr, cairo_scaled_font_destroy) {
-    Opened opened = Choose(spec, FontPixels(spec.centipoints, dpi), narrowed);
+TextFont::TextFont(const FontSpec& wanted, int dpi, FcConfig* narrowed) : scaled_(nullptr, cairo_scaled_font_destroy) {
+    Opened opened = Choose(wanted, FontPixels(wanted.centipoints, dpi), narrowed);
     scaled_ = std::move(opened.scaled);
     family_ = std::move(opened.family);
     emboldened_ = opened.emboldened;
@@ -199,16 +199,16 @@ void TextFont::Draw(Bitmap& target, Rect clip, std::uint32_t rgb, std::string_vi
     cairo_surface_flush(surface.get());
 }
 
-const TextFont& FontSet::Get(const FontSpec& spec, int dpi) {
+const TextFont& FontSet::Get(const FontSpec& wanted, int dpi) {
     for (const Entry& e : fonts_)
-        if (e.dpi == dpi && e.spec.face == spec.face && e.spec.centipoints == spec.centipoints &&
-            (e.spec.weight >= 600) == (spec.weight >= 600) && e.spec.italic == spec.italic)
+        if (e.dpi == dpi && e.wanted.face == wanted.face && e.wanted.centipoints == wanted.centipoints &&
+            (e.wanted.weight >= 600) == (wanted.weight >= 600) && e.wanted.italic == wanted.italic)
             return *e.font;
-    auto narrowed = std::ranges::find(narrowed_, spec.face, &Narrowed::face);
+    auto narrowed = std::ranges::find(narrowed_, wanted.face, &Narrowed::face);
     if (narrowed == narrowed_.end())
-        narrowed =
-            narrowed_.insert(narrowed_.end(), {std::string(spec.face), NarrowFontConfig(spec.face, kSubstituteFaces)});
-    fonts_.push_back({spec, dpi, std::make_unique<TextFont>(spec, dpi, narrowed->config.get())});
+        narrowed = narrowed_.insert(narrowed_.end(),
+                                    {std::string(wanted.face), NarrowFontConfig(wanted.face, kSubstituteFaces)});
+    fonts_.push_back({wanted, dpi, std::make_unique<TextFont>(wanted, dpi, narrowed->config.get())});
     return *fonts_.back().font;
 }
 

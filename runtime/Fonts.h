@@ -32,7 +32,7 @@ class TextFont final : public TextFace {
 public:
     // Chosen among the `narrowed` fonts (FontFolders.h) where they have the
     // face or a substitute, else among all of fontconfig's.
-    TextFont(const FontSpec& spec, int dpi, FcConfig* narrowed = nullptr);
+    TextFont(const FontSpec& wanted, int dpi, FcConfig* narrowed = nullptr);
     ~TextFont() override;
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
@@ -64,12 +64,12 @@ private:
 // chosen first among the narrowed fonts for its face.
 class FontSet final : public Typesetter {
 public:
-    const TextFont& Get(const FontSpec& spec, int dpi);
-    const TextFace& Face(const FontSpec& spec, int dpi) override { return Get(spec, dpi); }
+    const TextFont& Get(const FontSpec& wanted, int dpi);
+    const TextFace& Face(const FontSpec& wanted, int dpi) override { return Get(wanted, dpi); }
 
 private:
     struct Entry {
-        FontSpec spec;
+        FontSpec wanted;
         int dpi;
         std::unique_ptr<TextFont> font;
     };

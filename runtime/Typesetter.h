@@ -31,7 +31,7 @@ class Typesetter {
 public:
     virtual ~Typesetter() = default;
     // Made on first use and kept as long as the typesetter.
-    virtual const TextFace& Face(const FontSpec& spec, int dpi) = 0;
+    virtual const TextFace& Face(const FontSpec& wanted, int dpi) = 0;
 };
 
 // Throws PlatformError where the fonts cannot be had at all.

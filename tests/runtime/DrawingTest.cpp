@@ -147,8 +147,8 @@ TEST(Drawing, LabelUnderAnOpaqueLabelListedBeforeItIsNeverSeen) {
 
 TEST(Drawing, TextIsCutAtTheInnerAreaBottomAndTheBoxNeverGrows) {
     FontSet fonts;
-    const FontSpec spec = Font(975, 700);
-    const int line = fonts.Get(spec, kStandardDpi).LineHeight();
+    const FontSpec wanted = Font(975, 700);
+    const int line = fonts.Get(wanted, kStandardDpi).LineHeight();
     // Room for one and a half lines; the caption needs several.
     const Rect box{10, 5, 100, 4 + line + line / 2};
     const ControlDef label{.kind = Label,
@@ -156,7 +156,7 @@ TEST(Drawing, TextIsCutAtTheInnerAreaBottomAndTheBoxNeverGrows) {
                            .Caption = "Many words that need far more lines than this box can hold",
                            .BackColor = kTitleBarTextColour,
                            .BorderStyle = Border::FixedSingle,
-                           .Font = spec};
+                           .Font = wanted};
     Renderer renderer;
     const Bitmap out = Screen{.controls = {{&label, box}}}.Render(renderer);
 

@@ -41,8 +41,8 @@ bool Installed(const char* family, int weight = FC_WEIGHT_REGULAR) {
 TEST(Fonts, MsSansSerifIsTakenOnlyAsItselfAndOtherwiseAMeasuredSubstituteStandsIn) {
     if (Installed("MS Sans Serif")) GTEST_SKIP() << "this machine has the face itself";
     FontSet fonts;
-    for (const FontSpec& spec : {kDefaultFont, Font(975, 700), Font(1200, 700), Font(1350, 700)}) {
-        const std::string& family = fonts.Get(spec, kStandardDpi).Family();
+    for (const FontSpec& wanted : {kDefaultFont, Font(975, 700), Font(1200, 700), Font(1350, 700)}) {
+        const std::string& family = fonts.Get(wanted, kStandardDpi).Family();
         EXPECT_NE(family, "DejaVu Sans") << "fontconfig's own answer, which is too wide for the boxes";
         if (std::any_of(std::begin(kSubstituteFaces), std::end(kSubstituteFaces),
                         [](std::string_view f) { return Installed(std::string(f).c_str()); })) {
