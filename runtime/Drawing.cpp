@@ -206,6 +206,19 @@ void DrawButton(Painter& p, const PlacedControl& c, ButtonLook look, Typesetter*
 
 }  // namespace
 
+const Bitmap* SolePicture(const ScreenView& view) {
+    if (view.controls.size() != 1 || DrawnBorder(view.def, view.dpi) != 0) return nullptr;
+    const PlacedControl& only = view.controls.front();
+    const Bitmap* picture = only.picture;
+    const Rect whole{0, 0, view.width, view.height};
+    if (only.def->kind != ControlKind::Image || only.def->BorderStyle == Border::FixedSingle || !picture ||
+        only.box != whole || picture->width != view.width || picture->height != view.height)
+        return nullptr;
+    const bool opaque =
+        std::all_of(picture->pixels.begin(), picture->pixels.end(), [](std::uint32_t p) { return p >> 24 == 0xFF; });
+    return opaque ? picture : nullptr;
+}
+
 Bitmap Renderer::Render(const ScreenView& view) {
     // Made in the screen's background colour: a large bitmap is written once
     // less than if it were cleared and then filled.

@@ -34,6 +34,12 @@ struct ScreenView {
     ButtonLook button;
 };
 
+// The picture Render would copy as it is, pixel for pixel: that of a screen
+// drawing no border of its own whose one control is an image without a
+// border, covering the whole client area with an opaque picture of exactly
+// that size. Such a screen can be shown from its picture itself.
+const Bitmap* SolePicture(const ScreenView& view);
+
 class Renderer {
 public:
     Renderer();

@@ -112,8 +112,18 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& 
         DescribeScreen(def, instance->controls, instance->width, instance->height, DrawnBorder(def, dpi), names);
 
     const SystemColours colours = desktop.Colours();
-    instance->image =
-        renderer.Render({def, instance->width, instance->height, instance->controls, colours, dpi, instance->look});
+    const ScreenView view{def, instance->width, instance->height, instance->controls, colours, dpi, instance->look};
+    if (SolePicture(view) && instance->pictures.size() == 1) {
+        // Drawn, it would be the picture again, in a second bitmap as large
+        // (a megabyte of fresh memory at 192 dpi) before the window is made.
+        // Drawn later, its control reads the image: Render makes the new one
+        // before the old is replaced.
+        instance->image = std::move(instance->pictures.front());
+        instance->pictures.clear();
+        instance->controls.front().picture = &instance->image;
+    } else {
+        instance->image = renderer.Render(view);
+    }
 
     const Expected<WindowId> window = desktop.CreateWindow(request);
     if (!window) return ScreenFailed(def.name, "created", window.error().message);

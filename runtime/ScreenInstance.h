@@ -51,9 +51,12 @@ struct ScreenInstance {
 
     const ScreenDef& def;
     WindowId window = 0;
-    int width = 0, height = 0;            // client pixels
-    int dpi = kStandardDpi;               // the density it was laid out at
-    std::vector<Bitmap> pictures;         // as drawn; PlacedControl points into it
+    int width = 0, height = 0;  // client pixels
+    int dpi = kStandardDpi;     // the density it was laid out at
+    // As drawn; PlacedControl points into it, or at `image` for a screen
+    // that is one whole picture (SolePicture, Drawing.h): then that picture
+    // is the image, and not kept twice.
+    std::vector<Bitmap> pictures;
     std::vector<PlacedControl> controls;  // labels, images, button; list order
     std::vector<Timer> timers;
     std::vector<Bitmap> icons;  // until the window is made with them

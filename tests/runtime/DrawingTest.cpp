@@ -6,9 +6,11 @@
 
 #include <vector>
 
+#include "assets/Assets.h"
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "runtime/Drawing.h"
 #include "runtime/Fonts.h"
+#include "runtime/Pictures.h"
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
 
@@ -108,6 +110,58 @@ TEST(Drawing, ImageSitsAtTheInnerCornerUnscaledAndItsMaskShowsWhatLiesBelow) {
     EXPECT_EQ(out.at(23, 23), Px(0xFF0000));
     EXPECT_EQ(out.at(21, 21), Px(kWhite)) << "the label listed below shows through the mask";
     EXPECT_EQ(out.at(22, 22), Px(kFace)) << "and so does the screen";
+}
+
+// A screen that is one whole opaque picture is shown from the picture
+// itself; that is sound only where drawing it would give the same pixels.
+TEST(Drawing, OnlyAScreenThatDrawsAsItsOnePictureIsShownFromIt) {
+    Bitmap whole(120, 80, Px(0x336699));
+    whole.at(7, 5) = Px(0xFF0000);
+    Bitmap masked = whole;
+    masked.at(60, 40) = 0;  // one pixel of the screen shows through
+    const Bitmap narrower(119, 80, Px(0x336699));
+    const ControlDef bare{.kind = Image, .name = "Image1"};
+    const ControlDef bordered{.kind = Image, .name = "Image1", .BorderStyle = Border::FixedSingle};
+    const ControlDef label{.kind = Label, .name = "Label1", .BackStyle = Back::Transparent};
+    const Rect all{0, 0, 120, 80};
+    struct Case {
+        const char* what;
+        std::vector<PlacedControl> controls;
+        bool shownFromPicture;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the whole area", {{&bare, all, &whole}}, true},
+        {"a pixel masked out", {{&bare, all, &masked}}, false},
+        {"a picture a column narrower", {{&bare, all, &narrower}}, false},
+        {"the image's box a pixel in", {{&bare, {1, 0, 120, 80}, &whole}}, false},
+        {"a bordered image", {{&bordered, all, &whole}}, false},
+        {"an image without a picture", {{&bare, all, nullptr}}, false},
+        {"a label besides", {{&label, {0, 0, 10, 10}}, {&bare, all, &whole}}, false},
+    };
+    Renderer renderer;
+    for (const Case& c : cases) {
+        const Screen screen{.controls = c.controls};
+        const ScreenDef def{
+            .name = "frmTest", .BorderStyle = Border::None, .Icon = nullptr, .ClientWidth = 1800, .ClientHeight = 1200};
+        const Bitmap* sole =
+            SolePicture({def, screen.width, screen.height, screen.controls, screen.colours, screen.dpi, screen.look});
+        EXPECT_EQ(sole != nullptr, c.shownFromPicture) << c.what;
+        if (sole) {
+            EXPECT_TRUE(screen.Render(renderer) == *sole) << c.what;
+        }
+    }
+
+    const ScreenDef framed{.name = "frmTest",
+                           .BorderStyle = Border::FixedSingle,
+                           .ControlBox = false,
+                           .Icon = nullptr,
+                           .ClientWidth = 1800,
+                           .ClientHeight = 1200};
+    ASSERT_GT(DrawnBorder(framed), 0);
+    const std::vector<PlacedControl> controls = {{&bare, all, &whole}};
+    const SystemColours colours = Scheme();
+    EXPECT_EQ(SolePicture({framed, 120, 80, controls, colours, kStandardDpi, {}}), nullptr)
+        << "a screen drawing its own border";
 }
 
 TEST(Drawing, TransparentOneSpaceLabelDrawsNothing) {
@@ -318,6 +372,25 @@ TEST(Drawing, ChangedColourSchemeRendersInTheNewColours) {
     EXPECT_EQ(after.at(18, 11), Px(0xFFFF00));
     EXPECT_EQ(after.at(16, 8), Px(kShadow)) << "the label's edge follows the scheme too";
     EXPECT_EQ(after.at(17, 9), Px(kDarkShadow));
+}
+
+// The splash is shown from its picture; drawn again for a new scheme, it is
+// still that picture, every pixel, and none of the scheme's background.
+TEST(Drawing, ScreenShownFromItsPictureIsThePictureAgainWhenDrawnAgain) {
+    OffscreenDesktop desktop;
+    desktop.SetHorizon(OffscreenDesktop::kStart + Milliseconds(10));
+    ScreenManager manager(desktop, screens::kScreenTable, nullptr);
+    manager.Start("frmFlash");
+    const Expected<DecodedPicture> splash = DecodePicture(assets::splashPicture);
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(*manager.RenderedImage("frmFlash") == splash->Natural());
+
+    SystemColours scheme = Scheme();
+    scheme.rgb[kButtonFace] = 0x204060;
+    desktop.SetColours(scheme);
+    desktop.Post({.kind = InputKind::SchemeChanged, .time = desktop.Now()});
+    manager.RunUntilIdle();
+    EXPECT_TRUE(*manager.RenderedImage("frmFlash") == splash->Natural());
 }
 
 // ---- The real screens --------------------------------------------------------
