@@ -103,18 +103,21 @@ std::optional<FrameExtents> Placement::ReadFrameExtents(unsigned long window, Re
 }
 
 void Placement::FrameAnnounced(unsigned long client) {
-    auto it = placed_.find(client);
-    if (it == placed_.end()) return;
-    if (auto frame = ReadFrameExtents(client, it->second.monitor)) {
-        it->second.frameAnnounced = true;
-        FrameSeen(client, it->second, *frame);
-    }
+    if (auto it = placed_.find(client); it != placed_.end()) (void)TakeAnnouncedFrame(client, it->second);
+}
+
+bool Placement::TakeAnnouncedFrame(unsigned long client, Placed& placed) {
+    const auto frame = ReadFrameExtents(client, placed.monitor);
+    if (!frame) return false;
+    placed.frameAnnounced = true;
+    FrameSeen(client, placed, *frame);
+    return true;
 }
 
 // A window manager may map its frame after the client, so the client's own
 // MapNotify does not say it is on the display; the frame windows' do, and
 // until the frame is announced the outermost one's geometry tells what it is,
-// as it is mapped and moved.
+// once it is mapped, and as it is moved.
 void Placement::Reparented(unsigned long client, unsigned long parent) {
     auto it = placed_.find(client);
     if (it == placed_.end()) return;
@@ -145,11 +148,24 @@ void Placement::Reparented(unsigned long client, unsigned long parent) {
 std::optional<unsigned long> Placement::FrameWindowChanged(unsigned long window) {
     for (auto& [client, placed] : placed_) {
         if (placed.frameWindow != window && placed.outermostFrame != window) continue;
-        if (!placed.frameAnnounced && window == placed.outermostFrame)
-            if (auto frame = FrameFromGeometry(client, placed)) FrameSeen(client, placed, *frame);
+        if (!placed.frameAnnounced && window == placed.outermostFrame) FrameWindowSeen(client, placed);
         return client;
     }
     return std::nullopt;
+}
+
+// A window manager may build its frame in steps before it maps it: fluxbox
+// sizes its frame for a title bar and a handle, then reads the Motif hints,
+// takes off what they forbid and announces the frame, and only then maps it.
+// A frame window not on the display is not yet the frame; once it is, a
+// frame announced by then outranks its geometry, though its PropertyNotify
+// may still be queued behind this event.
+void Placement::FrameWindowSeen(unsigned long client, Placed& placed) {
+    XWindowAttributes outer{};
+    if (!XGetWindowAttributes(display_, placed.outermostFrame, &outer) || outer.map_state != IsViewable) return;
+    if (TakeAnnouncedFrame(client, placed)) return;
+    if (auto frame = FrameFromGeometry(client, placed, {outer.x, outer.y, outer.width, outer.height}))
+        FrameSeen(client, placed, *frame);
 }
 
 // The frame as its geometry shows it, for a window manager that does not
@@ -157,18 +173,14 @@ std::optional<unsigned long> Placement::FrameWindowChanged(unsigned long window)
 // window where it belongs. A window manager may take the corner asked for as
 // that of its visible frame inside a larger window (one with a shadow
 // around it); the offset between the two counts twice, once on each side.
-std::optional<FrameExtents> Placement::FrameFromGeometry(unsigned long client, const Placed& placed) const {
-    if (!placed.outermostFrame) return std::nullopt;
-    ::Window root = 0, child = 0;
-    int fx = 0, fy = 0, cx = 0, cy = 0;
-    unsigned fw = 0, fh = 0, border = 0, depth = 0;
-    if (!XGetGeometry(display_, placed.outermostFrame, &root, &fx, &fy, &fw, &fh, &border, &depth) ||
-        !XTranslateCoordinates(display_, client, root_, 0, 0, &cx, &cy, &child))
-        return std::nullopt;
+std::optional<FrameExtents> Placement::FrameFromGeometry(unsigned long client, const Placed& placed, Rect outer) const {
+    ::Window child = 0;
+    int cx = 0, cy = 0;
+    if (!XTranslateCoordinates(display_, client, root_, 0, 0, &cx, &cy, &child)) return std::nullopt;
     const Point asked = placed.askedOrigin;
-    const int offsetX = fx - asked.x, offsetY = fy - asked.y;
-    const FrameExtents frame{cx - asked.x, static_cast<int>(fw) + 2 * offsetX - placed.width - (cx - asked.x),
-                             cy - asked.y, static_cast<int>(fh) + 2 * offsetY - placed.height - (cy - asked.y)};
+    const int offsetX = outer.x - asked.x, offsetY = outer.y - asked.y;
+    const FrameExtents frame{cx - asked.x, outer.width + 2 * offsetX - placed.width - (cx - asked.x), cy - asked.y,
+                             outer.height + 2 * offsetY - placed.height - (cy - asked.y)};
     if (!FitsOn(placed.monitor, frame.left, frame.right, frame.top, frame.bottom)) return std::nullopt;
     return frame;
 }

@@ -5,9 +5,9 @@
 // (some window managers, Xwayland's, place a window where it was created and
 // ignore a move before it is mapped), and moved again only if the frame it
 // really gets differs: the one announced in _NET_FRAME_EXTENTS, or, where
-// none is, the one the window manager's outermost frame window shows. A
-// frame that cannot be (a side negative, or larger than the monitor) is
-// taken as none.
+// none is, the one the window manager's outermost frame window shows once
+// it is on the display. A frame that cannot be (a side negative, or larger
+// than the monitor) is taken as none.
 // Kinds of frame are asked for ahead with an unmapped probe window each, and
 // a later window of a kind is placed for the frame the last one got
 // (FrameCache.h). No screen change waits for any of this.
@@ -86,7 +86,12 @@ private:
     // The frame announced on `window`, if it is one that could be around a
     // window on `monitor`.
     std::optional<FrameExtents> ReadFrameExtents(unsigned long window, Rect monitor) const;
-    std::optional<FrameExtents> FrameFromGeometry(unsigned long client, const Placed& placed) const;
+    // The frame announced on a followed client taken, if there is one.
+    [[nodiscard]] bool TakeAnnouncedFrame(unsigned long client, Placed& placed);
+    // The window manager's outermost window around a client changed.
+    void FrameWindowSeen(unsigned long client, Placed& placed);
+    // `outer`: that window's geometry on the root.
+    std::optional<FrameExtents> FrameFromGeometry(unsigned long client, const Placed& placed, Rect outer) const;
     void FrameSeen(unsigned long client, Placed& placed, FrameExtents frame);
 
     _XDisplay* display_ = nullptr;

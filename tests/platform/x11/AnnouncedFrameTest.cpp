@@ -1,9 +1,11 @@
-// A frame announced in _NET_FRAME_EXTENTS is taken only where it could be
-// one: any client may write the property, in any type, format and length,
-// with any numbers. The window is the test's own and override-redirect, so
-// it stands wherever the placement puts it, whatever the window manager;
-// the placement reads the property as it does when a window manager
-// announces a frame.
+// What the placement takes for a window's frame. A frame announced in
+// _NET_FRAME_EXTENTS is taken only where it could be one: any client may
+// write the property, in any type, format and length, with any numbers. A
+// frame window's geometry is taken only once it is on the display, and a
+// frame announced by then outranks it. The windows are the test's own and
+// override-redirect, so they stand wherever the placement and the test put
+// them, whatever the window manager; the placement reads them as it does
+// when a window manager frames a window.
 
 // Before Xlib, whose None would clash with GoogleTest's.
 #include <gtest/gtest.h>
@@ -38,19 +40,59 @@ void Write(Display* d, ::Window window, Atom property, const Written& written) {
                     static_cast<const unsigned char*>(data), static_cast<int>(written.items.size()));
 }
 
-TEST(AnnouncedFrameTest, OnlyAFrameThatCouldBeOneIsTakenForTheCentring) {
-    const DisplayConnection display(XOpenDisplay(nullptr));
-    if (!display) GTEST_SKIP() << "no X display (run under scripts/with-display.sh)";
+class AnnouncedFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display) GTEST_SKIP() << "no X display (run under scripts/with-display.sh)";
+        spec.width = 200;
+        spec.height = 100;
+        spec.frame = Frame::TitleBar;
+        monitor = Placement().Place(spec, true).monitor;
+    }
+
+    x11::Placement Placement() {
+        return x11::Placement(d, root, DefaultScreen(d), trap, {.frameExtents = frameExtents});
+    }
+    // A placement of its own, and a client window it placed and follows.
+    struct Followed {
+        x11::Placement placement;
+        ::Window client;
+        Point at;
+    };
+    Followed Follow() {
+        Followed followed{Placement(), 0, {}};
+        const x11::Placement::Spot spot = followed.placement.Place(spec, true);
+        followed.client = Window(root, spot.at, spec.width, spec.height);
+        followed.at = spot.at;
+        followed.placement.Follow(followed.client, spec, spot);
+        return followed;
+    }
+    // An override-redirect window, unmapped.
+    ::Window Window(::Window parent, Point at, int width, int height) {
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = True;
+        return XCreateWindow(d, parent, at.x, at.y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
+    }
+    // Where a window stands in its parent.
+    Point Corner(::Window window) {
+        ::Window unused = 0;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        EXPECT_TRUE(XGetGeometry(d, window, &unused, &x, &y, &w, &h, &border, &depth));
+        return {x, y};
+    }
+
+    const DisplayConnection display{XOpenDisplay(nullptr)};
     Display* d = display.get();
-    const ::Window root = DefaultRootWindow(d);
-    const Atom frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    ::Window root = d ? DefaultRootWindow(d) : 0;
+    Atom frameExtents = d ? XInternAtom(d, "_NET_FRAME_EXTENTS", False) : 0;
     x11::ErrorTrapState trap;
-    auto placement = [&] { return x11::Placement(d, root, DefaultScreen(d), trap, {.frameExtents = frameExtents}); };
     WindowSpec spec;
-    spec.width = 200;
-    spec.height = 100;
-    spec.frame = Frame::TitleBar;
-    const Rect monitor = placement().Place(spec, true).monitor;
+    Rect monitor;
+};
+
+TEST_F(AnnouncedFrameTest, OnlyAFrameThatCouldBeOneIsTakenForTheCentring) {
     const long width = monitor.width, height = monitor.height;
 
     const struct {
@@ -77,23 +119,55 @@ TEST(AnnouncedFrameTest, OnlyAFrameThatCouldBeOneIsTakenForTheCentring) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        x11::Placement placed = placement();
-        const x11::Placement::Spot spot = placed.Place(spec, true);
-        XSetWindowAttributes attrs{};
-        attrs.override_redirect = True;
-        const ::Window window = XCreateWindow(d, root, spot.at.x, spot.at.y, 200, 100, 0, CopyFromParent, InputOutput,
-                                              CopyFromParent, CWOverrideRedirect, &attrs);
-        placed.Follow(window, spec, spot);
+        auto [placed, window, at] = Follow();
         Write(d, window, frameExtents, c.written);
         placed.FrameAnnounced(window);
-        ::Window unused = 0;
-        int x = 0, y = 0;
-        unsigned w = 0, h = 0, border = 0, depth = 0;
-        ASSERT_TRUE(XGetGeometry(d, window, &unused, &x, &y, &w, &h, &border, &depth));
         EXPECT_EQ(placed.Known(Frame::TitleBar), c.taken);
         // Centred for the frame taken, else where it was, centred for none.
-        EXPECT_EQ((Point{x, y}), x11::CentredOrigin(monitor, 200, 100, c.taken.value_or(FrameExtents{})));
+        EXPECT_EQ(Corner(window), x11::CentredOrigin(monitor, 200, 100, c.taken.value_or(FrameExtents{})));
         XDestroyWindow(d, window);
+    }
+}
+
+// A window manager that frames the window in steps: a frame window sized
+// for a title bar and a handle, which it may shrink, announce and map
+// later. The client sits in it below the title bar.
+TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
+    const FrameExtents built{0, 0, 18, 4};
+    const struct {
+        const char* what;
+        bool mapped;
+        std::optional<FrameExtents> announced;  // written, its PropertyNotify not handled yet
+        std::optional<FrameExtents> taken;
+    } cases[] = {
+        {"not mapped yet", false, std::nullopt, std::nullopt},
+        {"not mapped yet, its frame announced", false, FrameExtents{0, 0, 0, 0}, std::nullopt},
+        {"mapped, no frame announced", true, std::nullopt, built},
+        {"mapped, another frame announced", true, FrameExtents{0, 0, 0, 0}, FrameExtents{0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [placed, client, at] = Follow();
+        const ::Window frame =
+            Window(root, at, spec.width + built.left + built.right, spec.height + built.top + built.bottom);
+        const Point inFrame{built.left, built.top};
+        XReparentWindow(d, client, frame, inFrame.x, inFrame.y);
+        XSync(d, False);
+        placed.Reparented(client, frame);
+        if (c.mapped) XMapWindow(d, frame);
+        if (c.announced) {
+            const FrameExtents& f = *c.announced;
+            Write(d, client, frameExtents, {XA_CARDINAL, 32, {f.left, f.right, f.top, f.bottom}});
+        }
+        XSync(d, False);
+        EXPECT_EQ(placed.FrameWindowChanged(frame), std::optional<unsigned long>(client));
+        EXPECT_EQ(placed.Known(Frame::TitleBar), c.taken);
+        // Moved only for a frame taken that differs from the none it was
+        // centred for.
+        const bool moved = c.taken && *c.taken != FrameExtents{};
+        EXPECT_EQ(Corner(client), moved ? x11::CentredOrigin(monitor, spec.width, spec.height, *c.taken) : inFrame);
+        XDestroyWindow(d, frame);
+        XSync(d, False);
     }
 }
 

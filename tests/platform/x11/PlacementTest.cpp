@@ -46,7 +46,9 @@ protected:
 
     // Where the window stands once `placed` holds of it (the desktop may
     // have to read what the window manager said of its frame first), or
-    // where it stood when that gave up.
+    // where it stood when that gave up; either once the window manager has
+    // dealt with every move asked for by then, so that a move asked for a
+    // frame the window never gets shows.
     Rect Settled(WindowId id, Frame frame, const std::function<bool(const Rect&)>& placed) {
         const unsigned long xid = Xid(id);
         // Some window managers announce no frame for an undecorated window.
@@ -54,6 +56,7 @@ protected:
         PumpUntil([&] {
             return observer->Viewable(xid) && (announced || observer->FrameExtents(xid)) && placed(Outer(xid));
         });
+        EXPECT_TRUE(WindowManagerCaughtUp()) << "the window manager never dealt with the window's moves";
         return Outer(xid);
     }
 
