@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include <algorithm>
+
 #include <system_error>
 
 namespace vanishio {
@@ -28,12 +30,10 @@ void KeepOff(int callersCpu) {
 }  // namespace
 
 PicturesDecodedAhead::PicturesDecodedAhead(const ScreenDef& screen, Decoder decode) {
-    std::vector<const PictureAsset*> uses;
-    if (screen.Icon) uses.push_back(screen.Icon);
     for (const ControlDef& c : screen.controls)
-        if (c.kind == ControlKind::Image && c.Picture) uses.push_back(c.Picture);
-    if (uses.empty()) return;
-    auto decodeAll = [callersCpu = sched_getcpu(), uses = std::move(uses), decode = std::move(decode)] {
+        if (c.kind == ControlKind::Image && c.Picture) uses_.push_back(c.Picture);
+    if (uses_.empty()) return;
+    auto decodeAll = [callersCpu = sched_getcpu(), uses = uses_, decode = std::move(decode)] {
         KeepOff(callersCpu);
         std::vector<Decoded> decoded;
         decoded.reserve(uses.size());
@@ -48,6 +48,7 @@ PicturesDecodedAhead::PicturesDecodedAhead(const ScreenDef& screen, Decoder deco
 }
 
 std::optional<Expected<DecodedPicture>> PicturesDecodedAhead::Take(const PictureAsset& asset) {
+    if (std::ranges::find(uses_, &asset) == uses_.end()) return std::nullopt;
     if (pending_.valid()) decoded_ = pending_.get();
     for (Decoded& d : decoded_)
         if (d.asset == &asset && d.picture) {

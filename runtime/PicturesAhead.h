@@ -1,11 +1,13 @@
 #pragma once
-// The pictures of one screen, decoded on a thread of their own from the
-// moment this is made, so that the decode runs while the program does
-// something else (at the start: while the display is opened) and the
-// screen's Load only takes what is ready. The thread keeps off the CPU its
-// maker was on where two others at least are left. Each use of a picture in the
-// screen (its icon, each image) is decoded once and taken once; what was not
-// decoded ahead, or was already taken, Load decodes itself.
+// The pictures of one screen's images, decoded on a thread of their own
+// from the moment this is made, so that the decode runs while the program
+// does something else (at the start: while the display is opened and the
+// window made) and the screen's Load only takes what is ready. The thread
+// keeps off the CPU its maker was on where two others at least are left.
+// Each use of a picture in an image is decoded once and taken once; what was
+// not decoded ahead, or was already taken, Load decodes itself, and so it
+// does the screen's icon, which the window is made with, before its
+// pictures.
 
 #include <functional>
 #include <future>
@@ -26,8 +28,8 @@ public:
     explicit PicturesDecodedAhead(const ScreenDef& screen, Decoder decode = DecodePicture);
 
     // The next use of `asset` decoded ahead, as its decoder gave it (a
-    // failure included), once the decode is done; nothing where there is no
-    // use of it left.
+    // failure included), once the decode is done; nothing, at once, where
+    // there is no use of it left.
     [[nodiscard]] std::optional<Expected<DecodedPicture>> Take(const PictureAsset& asset);
 
 private:
@@ -35,6 +37,7 @@ private:
         const PictureAsset* asset;
         std::optional<Expected<DecodedPicture>> picture;  // emptied when taken
     };
+    std::vector<const PictureAsset*> uses_;
     std::future<std::vector<Decoded>> pending_;  // its destructor waits for the thread
     std::vector<Decoded> decoded_;
 };

@@ -7,8 +7,23 @@ namespace vanishio {
 
 Frame FrameOf(const ScreenDef& def) { return def.HasTitleBar() ? Frame::TitleBar : Frame::Undecorated; }
 
-Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::LayOut(const ScreenDef& def, int dpi, Renderer& renderer,
-                                                                 PicturesDecodedAhead* ahead) {
+namespace {
+
+// `asset` as the screen uses it: taken from the decode ahead where it was
+// decoded there, else decoded now.
+Expected<DecodedPicture> Decode(const ScreenDef& def, const PictureAsset& asset, PicturesDecodedAhead* ahead) {
+    std::optional<Expected<DecodedPicture>> taken = ahead ? ahead->Take(asset) : std::nullopt;
+    Expected<DecodedPicture> picture = taken ? std::move(*taken) : DecodePicture(asset);
+    if (!picture)
+        return ScreenFailed(
+            def.name, "loaded",
+            "its picture " + std::string(asset.name) + " is damaged (" + picture.error().message + ").");
+    return picture;
+}
+
+// All of it but its images' pictures: what its window is made with.
+Expected<std::unique_ptr<ScreenInstance>> Place(const ScreenDef& def, int dpi, Renderer& renderer,
+                                                PicturesDecodedAhead* ahead) {
     auto instance = std::make_unique<ScreenInstance>(def);
     instance->dpi = dpi;
     instance->width = TwipsToPixels(def.ClientWidth, dpi);
@@ -20,28 +35,11 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::LayOut(const ScreenDef
                             "a window of " + std::to_string(instance->width) + " x " +
                                 std::to_string(instance->height) + " pixels is larger than the desktop allows.");
 
-    auto decode = [&](const PictureAsset& asset) -> Expected<DecodedPicture> {
-        std::optional<Expected<DecodedPicture>> taken = ahead ? ahead->Take(asset) : std::nullopt;
-        Expected<DecodedPicture> picture = taken ? std::move(*taken) : DecodePicture(asset);
-        if (!picture)
-            return ScreenFailed(
-                def.name, "loaded",
-                "its picture " + std::string(asset.name) + " is damaged (" + picture.error().message + ").");
-        return picture;
-    };
-
     if (def.Icon) {
-        Expected<DecodedPicture> icon = decode(*def.Icon);
+        Expected<DecodedPicture> icon = Decode(def, *def.Icon, ahead);
         if (!icon) return icon.error();
         instance->icons = std::move(icon).value().images;
     }
-
-    // Pictures first, so the placed controls can point into a vector that no
-    // longer grows.
-    std::size_t pictureCount = 0;
-    for (const ControlDef& c : def.controls)
-        if (c.kind == ControlKind::Image && c.Picture) ++pictureCount;
-    instance->pictures.reserve(pictureCount);
 
     for (const ControlDef& c : def.controls) {
         const Rect box = BoxPixels(c, dpi);
@@ -59,29 +57,7 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::LayOut(const ScreenDef
                 instance->controls.push_back({&c, box, nullptr});
             }
             break;
-        case ControlKind::Image: {
-            const Bitmap* picture = nullptr;
-            if (c.Picture) {
-                // Drawn at the same share of the inner area as at 96 dpi:
-                // the whole of it, for every picture of the screens.
-                Expected<DecodedPicture> read = decode(*c.Picture);
-                if (!read) return read.error();
-                DecodedPicture& decoded = *read;
-                const Bitmap& natural = decoded.Natural();
-                const Rect standard = InnerArea(c, BoxPixels(c), kStandardDpi), inner = InnerArea(c, box, dpi);
-                const int width = DrawnLength(natural.width, standard.width, inner.width),
-                          height = DrawnLength(natural.height, standard.height, inner.height);
-                // At its own size the decoded picture itself is kept: copying
-                // a large one would hold up the screen's first showing.
-                if (width == natural.width && height == natural.height)
-                    instance->pictures.push_back(
-                        std::move(decoded.images[static_cast<std::size_t>(&natural - decoded.images.data())]));
-                else instance->pictures.push_back(ScalePicture(natural, width, height));
-                picture = &instance->pictures.back();
-            }
-            instance->controls.push_back({&c, box, picture});
-            break;
-        }
+        case ControlKind::Image: instance->controls.push_back({&c, box, nullptr}); break;
         }
     }
 
@@ -89,13 +65,55 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::LayOut(const ScreenDef
     return instance;
 }
 
+// Each image's picture, decoded and brought to the size it is drawn at.
+Expected<void> BringPictures(ScreenInstance& instance, PicturesDecodedAhead* ahead) {
+    // All of them first, so the placed controls can point into a vector that
+    // no longer grows.
+    std::size_t pictureCount = 0;
+    for (const PlacedControl& placed : instance.controls)
+        if (placed.def->kind == ControlKind::Image && placed.def->Picture) ++pictureCount;
+    instance.pictures.reserve(pictureCount);
+
+    for (PlacedControl& placed : instance.controls) {
+        const ControlDef& c = *placed.def;
+        if (c.kind != ControlKind::Image || !c.Picture) continue;
+        // Drawn at the same share of the inner area as at 96 dpi: the whole
+        // of it, for every picture of the screens.
+        Expected<DecodedPicture> read = Decode(instance.def, *c.Picture, ahead);
+        if (!read) return read.error();
+        DecodedPicture& decoded = *read;
+        const Bitmap& natural = decoded.Natural();
+        const Rect standard = InnerArea(c, BoxPixels(c), kStandardDpi), inner = InnerArea(c, placed.box, instance.dpi);
+        const int width = DrawnLength(natural.width, standard.width, inner.width),
+                  height = DrawnLength(natural.height, standard.height, inner.height);
+        // At its own size the decoded picture itself is kept: copying a
+        // large one would hold up the screen's first showing.
+        if (width == natural.width && height == natural.height)
+            instance.pictures.push_back(
+                std::move(decoded.images[static_cast<std::size_t>(&natural - decoded.images.data())]));
+        else instance.pictures.push_back(ScalePicture(natural, width, height));
+        placed.picture = &instance.pictures.back();
+    }
+    return {};
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::LayOut(const ScreenDef& def, int dpi, Renderer& renderer,
+                                                                 PicturesDecodedAhead* ahead) {
+    Expected<std::unique_ptr<ScreenInstance>> placed = Place(def, dpi, renderer, ahead);
+    if (!placed) return placed;
+    if (const Expected<void> pictured = BringPictures(**placed, ahead); !pictured) return pictured.error();
+    return placed;
+}
+
 Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop,
                                                                Renderer& renderer, PicturesDecodedAhead* ahead,
                                                                std::span<const PictureName> names) {
     const int dpi = desktop.Dpi();
-    Expected<std::unique_ptr<ScreenInstance>> laidOut = LayOut(def, dpi, renderer, ahead);
-    if (!laidOut) return laidOut;
-    std::unique_ptr<ScreenInstance> instance = std::move(laidOut).value();
+    Expected<std::unique_ptr<ScreenInstance>> placed = Place(def, dpi, renderer, ahead);
+    if (!placed) return placed;
+    std::unique_ptr<ScreenInstance> instance = std::move(placed).value();
 
     WindowSpec request;
     request.title = std::string(def.Caption);
@@ -111,11 +129,21 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& 
     request.description =
         DescribeScreen(def, instance->controls, instance->width, instance->height, DrawnBorder(def, dpi), names);
 
+    // The window is made before its pictures are: a picture still being
+    // decoded ahead (at the start, the splash) is finished meanwhile.
+    const Expected<WindowId> window = desktop.CreateWindow(request);
+    if (!window) return ScreenFailed(def.name, "created", window.error().message);
+    instance->window = *window;
+    if (const Expected<void> pictured = BringPictures(*instance, ahead); !pictured) {
+        desktop.DestroyWindow(instance->window);
+        return pictured.error();
+    }
+
     const SystemColours colours = desktop.Colours();
     const ScreenView view{def, instance->width, instance->height, instance->controls, colours, dpi, instance->look};
     if (SolePicture(view) && instance->pictures.size() == 1) {
         // Drawn, it would be the picture again, in a second bitmap as large
-        // (a megabyte of fresh memory at 192 dpi) before the window is made.
+        // (a megabyte of fresh memory at 192 dpi) before the window is shown.
         // Drawn later, its control reads the image: Render makes the new one
         // before the old is replaced.
         instance->image = std::move(instance->pictures.front());
@@ -125,9 +153,6 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& 
         instance->image = renderer.Render(view);
     }
 
-    const Expected<WindowId> window = desktop.CreateWindow(request);
-    if (!window) return ScreenFailed(def.name, "created", window.error().message);
-    instance->window = *window;
     desktop.Present(instance->window, instance->image);
 
     const TimePoint now = desktop.Now();

@@ -1,11 +1,13 @@
 // The start screen's pictures decoded ahead: Load shows the pictures that
-// were decoded ahead, each use decoded once and never again at Load, a
-// picture that failed ahead fails Load as a damaged one does, and the
-// decode leaves its maker's CPU to it.
+// were decoded ahead, each use decoded once and never again at Load, the
+// window made while they are, a picture that failed ahead fails Load as a
+// damaged one does, and the decode leaves its maker's CPU to it.
 
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "runtime/PicturesAhead.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "tests/support/ForwardingDesktop.h"
 #include "tests/support/Silence.h"
 
 namespace vanishio::screens {
@@ -46,10 +49,37 @@ TEST(PicturesAhead, TheStartScreenShowsThePicturesDecodedAheadEachDecodedOnce) {
         return picture;
     });
     const Bitmap marked = StartImage(std::move(ahead));
-    EXPECT_EQ(decodes, (std::map<std::string, int>{{"iconCard", 1}, {"splashPicture", 1}}));
+    EXPECT_EQ(decodes, (std::map<std::string, int>{{"splashPicture", 1}})) << "the icon is Load's own";
     ASSERT_EQ(marked.pixels.size(), atLoad.pixels.size());
     EXPECT_NE(marked.pixels, atLoad.pixels);
     for (std::uint32_t pixel : marked.pixels) ASSERT_EQ(pixel | 0xff000000, 0xffffffff);
+}
+
+// The splash's window is made while its picture is still being decoded:
+// the decode below finishes only once the window exists (and gives up,
+// failing the screen, if that never comes).
+TEST(PicturesAhead, TheStartScreensWindowIsMadeBeforeItsPictureIsTaken) {
+    struct CreationSignals final : testing::ForwardingDesktop {
+        using ForwardingDesktop::ForwardingDesktop;
+        std::promise<void> created;
+        Expected<WindowId> CreateWindow(const WindowSpec& request) override {
+            const Expected<WindowId> window = ForwardingDesktop::CreateWindow(request);
+            created.set_value();
+            return window;
+        }
+    };
+    OffscreenDesktop offscreen;
+    CreationSignals desktop(offscreen);
+    std::future<void> created = desktop.created.get_future();
+    Silence sound;
+    Trick trick(desktop, sound, PicturesDecodedAhead(kStartScreen, [&created](const PictureAsset& asset) {
+                    if (created.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+                        return Expected<DecodedPicture>(Error{"taken before the window was made"});
+                    return DecodePicture(asset);
+                }));
+    trick.Start();
+    EXPECT_EQ(trick.Manager().FailureMessage(), std::nullopt);
+    EXPECT_TRUE(trick.Manager().IsLoaded(kStartScreen.name));
 }
 
 TEST(PicturesAhead, APictureThatFailedAheadFailsLoadAsADamagedOne) {
