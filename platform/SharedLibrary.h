@@ -15,7 +15,13 @@ namespace vanishio {
 
 class SharedLibrary {
 public:
-    explicit SharedLibrary(const char* name) : handle_(::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
+    // Whether the library is loaded where it is not yet, or only taken where
+    // something else has loaded it already.
+    enum class Opening { load, ifLoaded };
+
+    explicit SharedLibrary(const char* name, Opening opening = Opening::load)
+        : handle_(::dlopen(name,
+                           RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE | (opening == Opening::ifLoaded ? RTLD_NOLOAD : 0))) {}
     ~SharedLibrary() {
         if (handle_) ::dlclose(handle_);
     }

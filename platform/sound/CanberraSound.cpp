@@ -7,7 +7,9 @@
 // asked at every cue, not once: a connection that fails a cue is dropped
 // and a fresh one tried at once, and with no connection every cue tries
 // again, so that a server that restarts, goes or comes up late is followed
-// from the next cue on. CANBERRA_DRIVER, where set, names the one stack to
+// from the next cue on. Where nothing could lead libpulse to a server
+// (ServerReachable.h), the cue goes to ALSA without it, and libpulse is not
+// loaded for that cue. CANBERRA_DRIVER, where set, names the one stack to
 // use ("alsa" is the ALSA path above, any other name is libcanberra's
 // driver of that name).
 //
@@ -57,6 +59,7 @@
 #include "platform/ProgramName.h"
 #include "platform/SharedLibrary.h"
 #include "platform/sound/AlsaPlayback.h"
+#include "platform/sound/ServerReachable.h"
 #include "platform/sound/SoundTheme.h"
 #include "platform/sound/WindowsPath.h"
 
@@ -92,7 +95,9 @@ struct PulseLog {
     using SetTarget = int(Target* target);
     using FreeTarget = void(Target* target);
 
-    SharedLibrary pulse{"libpulse.so.0"};
+    explicit PulseLog(SharedLibrary::Opening opening) : pulse("libpulse.so.0", opening) {}
+
+    SharedLibrary pulse;
 
     void SendNowhere() const {
         auto* parse = pulse.Find<ParseTarget>("pa_log_parse_target");
@@ -115,9 +120,21 @@ void IgnoreFileSizeLimitSignal() {
 
 // The part of libcanberra the program uses.
 struct Canberra {
-    // Kept open so that its log stays where it was sent when libcanberra's
-    // PulseAudio driver loads the same library.
-    PulseLog pulseLog;
+    // libpulse, opened to send its log nowhere before libcanberra's
+    // PulseAudio driver loads it, or taken once ALSA's configuration has
+    // loaded it (Debian's asks libpulse whether a server runs); kept open so
+    // that the log stays where it was sent.
+    std::optional<PulseLog> pulseLog;
+    void QuietPulse() {
+        if (!pulseLog) pulseLog.emplace(SharedLibrary::Opening::load).SendNowhere();
+    }
+    void QuietPulseIfLoaded() {
+        if (pulseLog) return;
+        pulseLog.emplace(SharedLibrary::Opening::ifLoaded);
+        if (pulseLog->pulse) pulseLog->SendNowhere();
+        else pulseLog.reset();
+    }
+
     SharedLibrary library{"libcanberra.so.0"};
     decltype(&ca_context_create) create = library.Find<decltype(ca_context_create)>("ca_context_create");
     decltype(&ca_context_destroy) destroy = library.Find<decltype(ca_context_destroy)>("ca_context_destroy");
@@ -176,7 +193,6 @@ public:
         IgnoreFileSizeLimitSignal();
         auto canberra = std::make_unique<Canberra>();
         if (!canberra->Complete()) return nullptr;
-        canberra->pulseLog.SendNowhere();
         const char* only = std::getenv("CANBERRA_DRIVER");
         return std::unique_ptr<SoundOutput>(
             new CanberraOutput(std::move(canberra), only && *only ? std::optional<std::string>(only) : std::nullopt));
@@ -192,14 +208,19 @@ public:
         const CueProperty cue{CA_PROP_MEDIA_FILENAME, file.string()};
         if (PlayThroughServer(cue) || !useAlsa_) return;
         if (!OpenAlsa() || !alsa_->Play(file)) PlayThroughAlsaDriver(cue);
+        canberra_->QuietPulseIfLoaded();
     }
 
     void PlayThemeSound(std::string_view eventId) override {
         const CueProperty cue{CA_PROP_EVENT_ID, std::string(eventId)};
         if (PlayThroughServer(cue) || !useAlsa_) return;
         if (OpenAlsa())
-            if (const auto file = FindThemeSound(eventId, SoundDataFolders()); file && alsa_->Play(*file)) return;
+            if (const auto file = FindThemeSound(eventId, SoundDataFolders()); file && alsa_->Play(*file)) {
+                canberra_->QuietPulseIfLoaded();
+                return;
+            }
         PlayThroughAlsaDriver(cue);
+        canberra_->QuietPulseIfLoaded();
     }
 
     std::optional<std::chrono::milliseconds> KeepPlaying() override {
@@ -209,7 +230,7 @@ public:
 private:
     CanberraOutput(std::unique_ptr<Canberra> canberra, std::optional<std::string> only)
         : canberra_(std::move(canberra)), serverDriver_(only && *only != "alsa" ? *only : "pulse"),
-          useServer_(!only || *only != "alsa"), useAlsa_(!only || *only == "alsa") {}
+          useServer_(!only || *only != "alsa"), useAlsa_(!only || *only == "alsa"), namedStack_(only.has_value()) {}
 
     // libasound is opened for the first cue no server answers, not before:
     // where a server answers every cue, it is never needed.
@@ -224,9 +245,14 @@ private:
     // Whether a server answered: the cue then plays, or cannot be played
     // by any. A connection that fails a cue may be one to a server that has
     // gone or restarted, so it is dropped and a fresh one asked at once.
+    // Where nothing could lead libpulse to a server, it is not loaded to
+    // find none; a stack named by CANBERRA_DRIVER is always asked.
     bool PlayThroughServer(const CueProperty& cue) {
         if (!useServer_) return false;
         if (server_ && server_->Play(cue)) return true;
+        server_.reset();
+        if (!namedStack_ && NoServerCanBeReached(ThisProcessServerSearch())) return false;
+        canberra_->QuietPulse();
         server_ = DriverContext::Open(*canberra_, serverDriver_);
         if (!server_) return false;
         server_->Play(cue);
@@ -240,7 +266,7 @@ private:
 
     std::unique_ptr<Canberra> canberra_;  // first: the contexts go before the library
     const std::string serverDriver_;
-    const bool useServer_, useAlsa_;
+    const bool useServer_, useAlsa_, namedStack_;
     std::unique_ptr<DriverContext> server_;      // connected, or none: asked again at the next cue
     std::unique_ptr<DriverContext> alsaDriver_;  // libcanberra's ALSA driver, for what AlsaPlayback cannot play
     std::unique_ptr<AlsaPlayback> alsa_;
