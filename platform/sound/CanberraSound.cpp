@@ -31,10 +31,12 @@
 // from the sound's opening on: the truncation then fails and libpulse does
 // without shared memory. Nothing else in the program writes files.
 //
-// libcanberra is not linked but opened (dlopen) on the sound thread when it
-// starts: loaded at exec, it and what it brings along (vorbis, ogg, tdb,
-// ltdl, ALSA) would delay the splash, which plays no sound
-// (docs/performance.md has the figure). A machine without it is silent.
+// libcanberra is not linked but opened (dlopen) on the sound thread, for
+// the first cue that needs it: one that goes to a server, or one ALSA's
+// path cannot play itself. Loaded at exec, it and what it brings along
+// (vorbis, ogg, tdb, ltdl, ALSA) would delay the splash, which plays no
+// sound (docs/performance.md has the figure); where every cue goes to ALSA,
+// it is never needed. A machine without it plays to ALSA alone.
 //
 // libcanberra loads its driver (libcanberra-alsa.so, libcanberra-pulse.so)
 // as a module of its own and unloads it when the context is destroyed. The
@@ -120,21 +122,6 @@ void IgnoreFileSizeLimitSignal() {
 
 // The part of libcanberra the program uses.
 struct Canberra {
-    // libpulse, opened to send its log nowhere before libcanberra's
-    // PulseAudio driver loads it, or taken once ALSA's configuration has
-    // loaded it (Debian's asks libpulse whether a server runs); kept open so
-    // that the log stays where it was sent.
-    std::optional<PulseLog> pulseLog;
-    void QuietPulse() {
-        if (!pulseLog) pulseLog.emplace(SharedLibrary::Opening::load).SendNowhere();
-    }
-    void QuietPulseIfLoaded() {
-        if (pulseLog) return;
-        pulseLog.emplace(SharedLibrary::Opening::ifLoaded);
-        if (pulseLog->pulse) pulseLog->SendNowhere();
-        else pulseLog.reset();
-    }
-
     SharedLibrary library{"libcanberra.so.0"};
     decltype(&ca_context_create) create = library.Find<decltype(ca_context_create)>("ca_context_create");
     decltype(&ca_context_destroy) destroy = library.Find<decltype(ca_context_destroy)>("ca_context_destroy");
@@ -191,11 +178,9 @@ class CanberraOutput final : public SoundOutput {
 public:
     static std::unique_ptr<SoundOutput> Open() {
         IgnoreFileSizeLimitSignal();
-        auto canberra = std::make_unique<Canberra>();
-        if (!canberra->Complete()) return nullptr;
         const char* only = std::getenv("CANBERRA_DRIVER");
         return std::unique_ptr<SoundOutput>(
-            new CanberraOutput(std::move(canberra), only && *only ? std::optional<std::string>(only) : std::nullopt));
+            new CanberraOutput(only && *only ? std::optional<std::string>(only) : std::nullopt));
     }
 
     void Stop() override {
@@ -208,7 +193,7 @@ public:
         const CueProperty cue{CA_PROP_MEDIA_FILENAME, file.string()};
         if (PlayThroughServer(cue) || !useAlsa_) return;
         if (!OpenAlsa() || !alsa_->Play(file)) PlayThroughAlsaDriver(cue);
-        canberra_->QuietPulseIfLoaded();
+        QuietPulseIfLoaded();
     }
 
     void PlayThemeSound(std::string_view eventId) override {
@@ -216,11 +201,11 @@ public:
         if (PlayThroughServer(cue) || !useAlsa_) return;
         if (OpenAlsa())
             if (const auto file = FindThemeSound(eventId, SoundDataFolders()); file && alsa_->Play(*file)) {
-                canberra_->QuietPulseIfLoaded();
+                QuietPulseIfLoaded();
                 return;
             }
         PlayThroughAlsaDriver(cue);
-        canberra_->QuietPulseIfLoaded();
+        QuietPulseIfLoaded();
     }
 
     std::optional<std::chrono::milliseconds> KeepPlaying() override {
@@ -228,9 +213,33 @@ public:
     }
 
 private:
-    CanberraOutput(std::unique_ptr<Canberra> canberra, std::optional<std::string> only)
-        : canberra_(std::move(canberra)), serverDriver_(only && *only != "alsa" ? *only : "pulse"),
-          useServer_(!only || *only != "alsa"), useAlsa_(!only || *only == "alsa"), namedStack_(only.has_value()) {}
+    explicit CanberraOutput(std::optional<std::string> only)
+        : serverDriver_(only && *only != "alsa" ? *only : "pulse"), useServer_(!only || *only != "alsa"),
+          useAlsa_(!only || *only == "alsa"), namedStack_(only.has_value()) {}
+
+    // libcanberra, opened for the first cue that needs it; none where it is
+    // not installed.
+    const Canberra* OpenCanberra() {
+        if (!canberraOpened_) {
+            if (auto canberra = std::make_unique<Canberra>(); canberra->Complete()) canberra_ = std::move(canberra);
+            canberraOpened_ = true;
+        }
+        return canberra_.get();
+    }
+
+    // libpulse, opened to send its log nowhere before libcanberra's
+    // PulseAudio driver loads it, or taken once ALSA's configuration has
+    // loaded it (Debian's asks libpulse whether a server runs); kept open so
+    // that the log stays where it was sent.
+    void QuietPulse() {
+        if (!pulseLog_) pulseLog_.emplace(SharedLibrary::Opening::load).SendNowhere();
+    }
+    void QuietPulseIfLoaded() {
+        if (pulseLog_) return;
+        pulseLog_.emplace(SharedLibrary::Opening::ifLoaded);
+        if (pulseLog_->pulse) pulseLog_->SendNowhere();
+        else pulseLog_.reset();
+    }
 
     // libasound is opened for the first cue no server answers, not before:
     // where a server answers every cue, it is never needed.
@@ -252,19 +261,24 @@ private:
         if (server_ && server_->Play(cue)) return true;
         server_.reset();
         if (!namedStack_ && NoServerCanBeReached(ThisProcessServerSearch())) return false;
-        canberra_->QuietPulse();
-        server_ = DriverContext::Open(*canberra_, serverDriver_);
+        const Canberra* canberra = OpenCanberra();
+        if (!canberra) return false;
+        QuietPulse();
+        server_ = DriverContext::Open(*canberra, serverDriver_);
         if (!server_) return false;
         server_->Play(cue);
         return true;
     }
 
     void PlayThroughAlsaDriver(const CueProperty& cue) {
-        if (!alsaDriver_) alsaDriver_ = DriverContext::Open(*canberra_, "alsa");
+        if (!alsaDriver_)
+            if (const Canberra* canberra = OpenCanberra()) alsaDriver_ = DriverContext::Open(*canberra, "alsa");
         if (alsaDriver_) alsaDriver_->Play(cue);
     }
 
     std::unique_ptr<Canberra> canberra_;  // first: the contexts go before the library
+    bool canberraOpened_ = false;
+    std::optional<PulseLog> pulseLog_;
     const std::string serverDriver_;
     const bool useServer_, useAlsa_, namedStack_;
     std::unique_ptr<DriverContext> server_;      // connected, or none: asked again at the next cue

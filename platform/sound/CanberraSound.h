@@ -16,9 +16,8 @@
 
 namespace vanishio {
 
-// The output CanberraSound's thread opens and uses, or nothing where
-// libcanberra is not installed. Opening it and every call on
-// it return once the sound system has answered (or failed).
+// The output CanberraSound's thread opens and uses. Opening it and every
+// call on it return once the sound system has answered (or failed).
 [[nodiscard]] std::unique_ptr<SoundOutput> OpenCanberraOutput();
 
 // Nothing of the sound system is touched until Prepare or the first Play:
