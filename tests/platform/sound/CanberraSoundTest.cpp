@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 
 #include "platform/UniqueFd.h"
 #include "platform/sound/OggReader.h"
+#include "platform/sound/ServerReachable.h"
 #include "tests/support/PrivateSoundServer.h"
 
 namespace vanishio {
@@ -183,6 +185,60 @@ TEST_F(AlsaAlone, TheThemesStandInSoundsWhereTheCuesFileIsMissingAndIsCutOff) {
     std::printf("windows of 20 ms heard of the theme's %zu before the next cue began: %zu\n", standInWindows, heard);
     EXPECT_LT(heard, standInWindows / 2) << "the stand-in was not cut off by the next cue";
     device.DrainFromNowOn();
+}
+
+// Where nothing could lead libpulse to a server, a cue goes to ALSA without
+// libpulse or libcanberra being loaded for it. ALSA reads the test's own
+// configuration alone (Debian's loads libpulse itself, to ask whether a
+// server runs); the machine's client configuration and the system's socket
+// are what they are, so on a machine that may have a server this is skipped.
+TEST(AlsaWithNoServerAnywhere, TheCueSoundsWithoutLibpulseOrLibcanberraLoaded) {
+    const auto loaded = [](const char* library) {
+        void* handle = ::dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+        if (handle) ::dlclose(handle);
+        return handle != nullptr;
+    };
+    if (loaded("libpulse.so.0")) GTEST_SKIP() << "libpulse was loaded by a test before this one in this process";
+    const fs::path root = fs::temp_directory_path() / ("vanishio-noserver-" + std::to_string(::getpid()));
+    const struct Removed {
+        const fs::path& root;
+        ~Removed() {
+            ::unsetenv("ALSA_CONFIG_PATH");
+            fs::remove_all(root);
+        }
+    } removed{root};
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "run");
+    fs::create_directories(root / "wine/drive_c/windows/media");
+    const fs::path fifo = root / "device";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(root / "asound.conf") << "pcm.!default { type plug slave { pcm heard format S16_LE rate "
+                                        << testing::MonitorRecording::kRate << " channels 1 } }\n"
+                                        << "pcm.heard { type file slave.pcm { type null } file \"" << fifo.string()
+                                        << "\" format raw }\n";
+    std::ofstream(root / "wine/drive_c/windows/media/CHIMES.WAV", std::ios::binary) << testing::ToneWave(500, 1);
+    for (const char* name :
+         {"PULSE_SERVER", "PULSE_CLIENTCONFIG", "PULSE_CONFIG_PATH", "PULSE_BINARY", "PULSE_RUNTIME_PATH",
+          "PULSE_STATE_PATH", "XDG_CONFIG_HOME", "SSH_CONNECTION", "CANBERRA_DRIVER"})
+        ::unsetenv(name);
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ::setenv("ALSA_CONFIG_PATH", (root / "asound.conf").c_str(), 1);
+    if (!NoServerCanBeReached(ThisProcessServerSearch()))
+        GTEST_SKIP() << "a sound server may be reachable on this machine";
+    {
+        DeviceRecording device(fifo);
+        CanberraSound sound(root / "wine");
+        sound.Play({R"(c:\WINDOWS\MEDIA\CHIMES.WAV)", "complete"});
+        for (bool heard = false; !heard;) {
+            const auto samples = device.Read(testing::kToneWindow);
+            ASSERT_EQ(samples.size(), testing::kToneWindow) << "the cue never sounded";
+            heard = testing::ToneSounds(samples, 500);
+        }
+        EXPECT_FALSE(loaded("libpulse.so.0"));
+        EXPECT_FALSE(loaded("libcanberra.so.0"));
+        device.DrainFromNowOn();
+    }
 }
 
 }  // namespace
