@@ -27,8 +27,8 @@ public:
     void Removed(WindowId window);
     std::optional<WindowId> TakePress() { return opened_.bridge ? opened_.bridge->TakePress() : std::nullopt; }
 
-    void AddFds(std::vector<pollfd>& fds) const {
-        if (opened_.bridge) opened_.bridge->AddFds(fds);
+    std::size_t FillFds(std::span<pollfd, AccessibilityBridge::kMostFds> room) const {
+        return opened_.bridge ? opened_.bridge->FillFds(room) : 0;
     }
     std::optional<TimePoint> Due() const { return opened_.bridge ? opened_.bridge->Due() : std::nullopt; }
     void Process() {

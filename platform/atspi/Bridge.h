@@ -6,11 +6,12 @@
 
 #include <poll.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -37,9 +38,12 @@ public:
     // A window whose button an assistive tool pressed.
     virtual std::optional<WindowId> TakePress() = 0;
 
-    // For the desktop's poll: the descriptors and what to wait for on them,
-    // the time by which Process is due at the latest, and the work.
-    virtual void AddFds(std::vector<pollfd>& fds) const = 0;
+    // For the desktop's poll: the descriptors and what to wait for on them
+    // (at most kMostFds, written into `room`, their number returned), the
+    // time by which Process is due at the latest, and the work, which is due
+    // only when one of them is ready or that time has come.
+    static constexpr std::size_t kMostFds = 2;
+    virtual std::size_t FillFds(std::span<pollfd, kMostFds> room) const = 0;
     virtual std::optional<TimePoint> Due() const = 0;
     virtual void Process() = 0;
 };

@@ -266,13 +266,15 @@ void BusAccessibility::Disconnect() {
     bus_.reset();
 }
 
-void BusAccessibility::AddFds(std::vector<pollfd>& fds) const {
+std::size_t BusAccessibility::FillFds(std::span<pollfd, kMostFds> room) const {
+    std::size_t filled = 0;
     for (sd_bus* bus : {session_.get(), bus_.get()}) {
         if (!bus) continue;
         const int fd = sd_bus_get_fd(bus);
         const int events = sd_bus_get_events(bus);
-        if (fd >= 0 && events >= 0) fds.push_back({fd, static_cast<short>(events), 0});
+        if (fd >= 0 && events >= 0) room[filled++] = {fd, static_cast<short>(events), 0};
     }
+    return filled;
 }
 
 std::optional<TimePoint> BusAccessibility::Due() const {

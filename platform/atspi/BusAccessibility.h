@@ -39,7 +39,7 @@ public:
     void Removed(WindowId window) override { objects_.Remove(window); }
     std::optional<WindowId> TakePress() override { return objects_.TakePress(); }
 
-    void AddFds(std::vector<pollfd>& fds) const override;
+    std::size_t FillFds(std::span<pollfd, kMostFds> room) const override;
     std::optional<TimePoint> Due() const override;
     void Process() override;
 

@@ -62,6 +62,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <clocale>
@@ -480,9 +481,23 @@ void X11Desktop::Housekeeping(TimePoint now) {
     XFlush(d);
 }
 
+// The timer is set only when the time it is to ring at changes, so that a
+// wake-up that leaves it as it was costs no call.
+void X11Desktop::ArmTimer(std::optional<TimePoint> due) {
+    if (due == armed_) return;
+    itimerspec when{};
+    if (due) when.it_value = ToTimespec(*due);
+    timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME, &when, nullptr);
+    armed_ = due;
+}
+
+// Each wake-up does only the work that is due: the desktop's own deadlines
+// once they pass, the buses' once they pass or one of them has something to
+// read or write, nothing for the others' wake-ups.
 Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
     Display* d = connection_->display();
     FinishSetUp();
+    std::array<pollfd, 2 + atspi::AccessibilityBridge::kMostFds> fds{};
     for (;;) {
         while (XEventsQueued(d, QueuedAfterFlush) > 0) {
             XEvent event;
@@ -492,29 +507,32 @@ Wakeup X11Desktop::Wait(std::optional<TimePoint> deadline) {
         if (const std::optional<WindowId> pressed = accessibility_.TakePress(); pressed && windows_.contains(*pressed))
             return InputEvent{.kind = InputKind::AccessiblePress, .window = *pressed, .time = Now()};
         const TimePoint now = Now();
-        std::optional<TimePoint> due = HousekeepingDue();
-        if (const std::optional<TimePoint> bus = accessibility_.Due(); bus && (!due || *bus < *due)) due = bus;
-        if (due && now >= *due) {
-            Housekeeping(now);
-            accessibility_.Process();
+        const std::optional<TimePoint> housekeeping = HousekeepingDue(), bus = accessibility_.Due();
+        const bool housekeepingDue = housekeeping && now >= *housekeeping, busDue = bus && now >= *bus;
+        if (housekeepingDue || busDue) {
+            if (housekeepingDue) Housekeeping(now);
+            if (busDue) accessibility_.Process();
             continue;
         }
         if (deadline && now >= *deadline) return DeadlineReached{};
-        if (deadline && (!due || *deadline < *due)) due = deadline;
+        std::optional<TimePoint> due = housekeeping;
+        for (const std::optional<TimePoint>& other : {bus, deadline})
+            if (other && (!due || *other < *due)) due = other;
+        ArmTimer(due);
 
-        itimerspec when{};
-        if (due) when.it_value = ToTimespec(*due);
-        timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME, &when, nullptr);
-
-        std::vector<pollfd> fds = {{ConnectionNumber(d), POLLIN, 0}, {timer_.get(), POLLIN, 0}};
-        accessibility_.AddFds(fds);
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        fds[0] = {ConnectionNumber(d), POLLIN, 0};
+        fds[1] = {timer_.get(), POLLIN, 0};
+        const std::size_t count = 2 + accessibility_.FillFds(std::span(fds).subspan<2>());
+        if (::poll(fds.data(), count, -1) < 0 && errno != EINTR)
             throw PlatformError(std::string("waiting for input failed: ") + std::strerror(errno));
         if (fds[1].revents & POLLIN) {
             std::uint64_t expirations = 0;
             [[maybe_unused]] const auto read = ::read(timer_.get(), &expirations, sizeof expirations);
+            armed_.reset();  // rung, and so disarmed
         }
-        if (fds.size() > 2) accessibility_.Process();
+        if (std::any_of(fds.begin() + 2, fds.begin() + static_cast<std::ptrdiff_t>(count),
+                        [](const pollfd& fd) { return fd.revents != 0; }))
+            accessibility_.Process();
     }
 }
 

@@ -79,6 +79,7 @@ private:
     void SetSizeHints(Xid xid, Point at, const WindowSpec& request);
     std::optional<TimePoint> HousekeepingDue() const;
     void Housekeeping(TimePoint now);
+    void ArmTimer(std::optional<TimePoint> due);
     unsigned long ServerTime();
     unsigned long LatestPropertyTime(Xid xid);
     atspi::AccessibilityHooks HooksForAccessibility();
@@ -87,6 +88,7 @@ private:
 
     std::unique_ptr<Connection> connection_;
     UniqueFd timer_;
+    std::optional<TimePoint> armed_;  // what the timer is set to ring at
     x11::DesktopSettings settings_;
     bool setUp_ = false;  // FinishSetUp done
     x11::StartupNotification startup_;
