@@ -110,6 +110,14 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::LayOut(const ScreenDef
 Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& def, Desktop& desktop,
                                                                Renderer& renderer, PicturesDecodedAhead* ahead,
                                                                std::span<const PictureName> names) {
+    Expected<std::unique_ptr<ScreenInstance>> made = Make(def, desktop, renderer, ahead, names);
+    if (made) (*made)->StartTimers(desktop.Now());
+    return made;
+}
+
+Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Make(const ScreenDef& def, Desktop& desktop,
+                                                               Renderer& renderer, PicturesDecodedAhead* ahead,
+                                                               std::span<const PictureName> names) {
     const int dpi = desktop.Dpi();
     Expected<std::unique_ptr<ScreenInstance>> placed = Place(def, dpi, renderer, ahead);
     if (!placed) return placed;
@@ -154,9 +162,6 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Load(const ScreenDef& 
     }
 
     desktop.Present(instance->window, instance->image);
-
-    const TimePoint now = desktop.Now();
-    for (Timer& t : instance->timers) t.due = now + t.interval;
     return instance;
 }
 

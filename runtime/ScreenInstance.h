@@ -29,12 +29,18 @@ struct ScreenInstance {
         TimePoint due;  // next tick on the grid load + k * interval
     };
 
-    // Lays it out (below), renders it as it will first be seen (shown,
-    // active, its button focused), creates the window with that image and
-    // starts the timers; the window is described (ScreenDescription.h)
-    // with the pictures' `names`. An Error says why the screen could not be
-    // loaded (LoadFailure.h).
+    // Makes it (below) and starts the timers. An Error says why the screen
+    // could not be loaded (LoadFailure.h).
     [[nodiscard]] static Expected<std::unique_ptr<ScreenInstance>> Load(const ScreenDef& def, Desktop& desktop,
+                                                                        Renderer& renderer,
+                                                                        PicturesDecodedAhead* ahead = nullptr,
+                                                                        std::span<const PictureName> names = {});
+    // Lays it out (below), renders it as it will first be seen (shown,
+    // active, its button focused) and creates the window, not yet shown,
+    // with that image; the window is described (ScreenDescription.h) with
+    // the pictures' `names`. The timers are not yet due. An Error as for
+    // Load.
+    [[nodiscard]] static Expected<std::unique_ptr<ScreenInstance>> Make(const ScreenDef& def, Desktop& desktop,
                                                                         Renderer& renderer,
                                                                         PicturesDecodedAhead* ahead = nullptr,
                                                                         std::span<const PictureName> names = {});
@@ -48,6 +54,11 @@ struct ScreenInstance {
                                                                           PicturesDecodedAhead* ahead = nullptr);
 
     explicit ScreenInstance(const ScreenDef& d) : def(d) {}
+
+    // The first tick of each timer one interval from `now`.
+    void StartTimers(TimePoint now) {
+        for (Timer& t : timers) t.due = now + t.interval;
+    }
 
     const ScreenDef& def;
     WindowId window = 0;

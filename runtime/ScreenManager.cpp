@@ -4,7 +4,9 @@
 // end and the failure, and the loop. Step is the loop's body, and everything
 // a handler does happens inside one Step. The end and a screen's failure are
 // states: once either is reached, nothing more a handler asks is done, and
-// the Step settles it when the handler returns. Building a screen is
+// the Step settles it when the handler returns. Once a Step is done, the
+// screen that usually follows the one up is made ready (PrepareNext), so
+// that the next Show only shows it. Building a screen is
 // ScreenInstance::Load; what its button and labels make of an input is its
 // ControlInput.
 
@@ -40,9 +42,10 @@ struct ScreenManager::DueTick {
 };
 
 ScreenManager::ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch,
-                             std::optional<PicturesDecodedAhead> ahead, std::span<const PictureName> pictureNames)
+                             std::optional<PicturesDecodedAhead> ahead, std::span<const PictureName> pictureNames,
+                             std::span<const FollowingScreen> following)
     : desktop_(desktop), screens_(screens), dispatch_(std::move(dispatch)), renderer_(std::make_unique<Renderer>()),
-      ahead_(std::move(ahead)), pictureNames_(pictureNames) {}
+      ahead_(std::move(ahead)), pictureNames_(pictureNames), following_(following) {}
 
 // The program may end with screens still loaded (a test that stops midway);
 // their windows go with it.
@@ -50,6 +53,7 @@ ScreenManager::~ScreenManager() { UnloadAll(); }
 
 void ScreenManager::UnloadAll() {
     heldInput_.reset();
+    DiscardPrepared();
     ReleaseUnloadedWindow();
     while (!loaded_.empty()) {
         desktop_.DestroyWindow(loaded_.back()->window);
@@ -109,13 +113,19 @@ void ScreenManager::Show(const ScreenDef& screen) {
             failed_ = NoScreenNamed(screen.name);
             return;
         }
-        Expected<std::unique_ptr<ScreenInstance>> loaded =
-            ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr, pictureNames_);
-        if (!loaded) {
-            failed_ = loaded.error();
-            return;
+        std::unique_ptr<ScreenInstance> made = TakePrepared(screen);
+        if (made) {
+            made->StartTimers(desktop_.Now());
+        } else {
+            Expected<std::unique_ptr<ScreenInstance>> loaded =
+                ScreenInstance::Load(screen, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr, pictureNames_);
+            if (!loaded) {
+                failed_ = loaded.error();
+                return;
+            }
+            made = std::move(loaded).value();
         }
-        loaded_.push_back(std::move(loaded).value());
+        loaded_.push_back(std::move(made));
         DispatchEvent(screen.name, kTheScreen, ScreenEvent::Load);
         // The Load handler may have ended the program or unloaded the screen.
         instance = Over() ? nullptr : LoadedInstance(screen.name);
@@ -155,6 +165,45 @@ void ScreenManager::Unload(const ScreenDef& screen) {
 
 void ScreenManager::ReleaseUnloadedWindow() {
     if (const auto window = std::exchange(unloadedWindow_, std::nullopt)) desktop_.DestroyWindow(*window);
+}
+
+// Made ready once the screen up is on the display, so as not to compete
+// with the window manager putting it there, and never past a tick that is
+// due: what the user sees, and when, stays as it was.
+void ScreenManager::PrepareNext() {
+    if (Over() || heldInput_ || loaded_.size() != 1) return;
+    const ScreenInstance& current = *loaded_.front();
+    const auto following =
+        std::ranges::find_if(following_, [&](const FollowingScreen& f) { return f.screen == current.def.name; });
+    const ScreenDef* next = following == following_.end() ? nullptr : DefinitionOf(following->next);
+    if (prepared_ && &prepared_->def == next) return;
+    DiscardPrepared();
+    if (!next || next == &current.def) return;
+    const std::optional<TimePoint> tick = NextTick();
+    Milliseconds wait = kOnScreenWait;
+    if (tick) wait = std::min(wait, std::chrono::floor<Milliseconds>(*tick - desktop_.Now()));
+    if (wait <= Milliseconds::zero()) return;
+    desktop_.AwaitOnScreen(current.window, wait);
+    if (tick && desktop_.Now() >= *tick) return;
+    // A screen that cannot be made now fails, as it should, when it is shown.
+    if (Expected<std::unique_ptr<ScreenInstance>> made =
+            ScreenInstance::Make(*next, desktop_, *renderer_, ahead_ ? &*ahead_ : nullptr, pictureNames_))
+        prepared_ = std::move(made).value();
+}
+
+// The screen made ready, if it is this one and still fits the display: laid
+// out for the density there is now.
+std::unique_ptr<ScreenInstance> ScreenManager::TakePrepared(const ScreenDef& screen) {
+    if (!prepared_ || &prepared_->def != &screen) return nullptr;
+    if (prepared_->dpi != desktop_.Dpi()) {
+        DiscardPrepared();
+        return nullptr;
+    }
+    return std::move(prepared_);
+}
+
+void ScreenManager::DiscardPrepared() {
+    if (const std::unique_ptr<ScreenInstance> prepared = std::move(prepared_)) desktop_.DestroyWindow(prepared->window);
 }
 
 void ScreenManager::EndProgram() {
@@ -309,6 +358,7 @@ ScreenManager::StepResult ScreenManager::Step() {
         Deliver(*input);
     }
     Settle();
+    PrepareNext();
     return ended_ ? StepResult::Ended : StepResult::Delivered;
 }
 
@@ -336,6 +386,7 @@ void ScreenManager::DeliverTick(const DueTick& tick) {
 
 void ScreenManager::Deliver(const InputEvent& event) {
     if (event.kind == InputKind::SchemeChanged) {
+        DiscardPrepared();  // made again, in the new colours, once this is handled
         for (auto& instance : loaded_) Redraw(*instance, true);
         return;
     }

@@ -30,16 +30,27 @@ namespace vanishio {
 class Renderer;
 struct ScreenInstance;
 
+// The screen that most often follows another, as the program's handlers
+// show it. While the first is up, the one after it is made ready: laid out,
+// drawn and its window made, not shown, so that the change to it does no
+// more than show it. A guess that turns out wrong costs a window made for
+// nothing, never a different run.
+struct FollowingScreen {
+    std::string_view screen;
+    std::string_view next;
+};
+
 class ScreenManager {
 public:
     using Dispatch = EventDispatch;
     enum class StepResult { Delivered, Idle, Ended };
 
     // The screens' loads take what `ahead` has decoded; their windows name
-    // their pictures by `pictureNames`.
+    // their pictures by `pictureNames`; the screens `following` others are
+    // made ready while those are up.
     ScreenManager(Desktop& desktop, std::span<const ScreenDef* const> screens, Dispatch dispatch,
                   std::optional<PicturesDecodedAhead> ahead = std::nullopt,
-                  std::span<const PictureName> pictureNames = {});
+                  std::span<const PictureName> pictureNames = {}, std::span<const FollowingScreen> following = {});
     ~ScreenManager();
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
@@ -91,6 +102,9 @@ private:
     void Finish(int status);
     void UnloadAll();  // destroys every window; no event is raised
     void ReleaseUnloadedWindow();
+    void PrepareNext();
+    std::unique_ptr<ScreenInstance> TakePrepared(const ScreenDef& screen);
+    void DiscardPrepared();
     void Redraw(ScreenInstance& instance, bool always = false);
     void RedrawWhatChanged();
     ScreenInstance* LoadedInstance(std::string_view screen);
@@ -104,8 +118,12 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::optional<PicturesDecodedAhead> ahead_;
     std::span<const PictureName> pictureNames_;
+    std::span<const FollowingScreen> following_;
     std::vector<std::unique_ptr<ScreenInstance>> loaded_;  // in load order
-    std::optional<InputEvent> heldInput_;                  // read while a tick was due before it
+    // The screen made ready to follow the one up: no screen loaded yet, its
+    // window not shown, its timers not started.
+    std::unique_ptr<ScreenInstance> prepared_;
+    std::optional<InputEvent> heldInput_;  // read while a tick was due before it
     // The window of the last screen unloaded while no other was loaded: it
     // stays on the display, its screen gone, until the handler shows the
     // next screen or returns.

@@ -43,7 +43,8 @@
 //   waits for the first wait for input, which the runtime begins once that
 //   window is on the display (FinishSetUp), and a window's
 //   first showing takes its server time from the properties it was made
-//   with, which the check of its creation has brought back already.
+//   with, which the check of its creation has brought back already (or,
+//   for a window made ahead, from the newest input, if that came later).
 
 #include "platform/x11/X11Events.h"
 
@@ -84,6 +85,14 @@ timespec ToTimespec(TimePoint t) {
     timespec ts{static_cast<time_t>(seconds.count()), static_cast<long>(nanos.count())};
     if (ts.tv_sec <= 0 && ts.tv_nsec <= 0) ts = {0, 1};  // zero would disarm the timer
     return ts;
+}
+
+// The later of two server times, which wrap around every 49.7 days; 0 is
+// no time.
+unsigned long Newer(unsigned long time, unsigned long other) {
+    if (!other) return time;
+    const auto ahead = static_cast<std::uint32_t>(static_cast<std::uint32_t>(other) - static_cast<std::uint32_t>(time));
+    return ahead != 0 && ahead < 0x80000000u ? other : time;
 }
 
 }  // namespace
@@ -361,10 +370,11 @@ Expected<void> X11Desktop::ShowWindow(WindowId window) {
     if (it == windows_.end()) return NoSuchWindow(window);
     WindowState& state = it->second;
     Display* d = connection_->display();
-    // Shown as it is made, in the same handler, a window's time of making is
-    // as fresh as the server's clock: no input has been handled in between.
+    // At its first showing a window's time of making is as fresh as the
+    // server's clock, unless an input has been delivered since it was made
+    // (it was made ahead): the newest input is then what it is shown for.
     const ::Time made = std::exchange(state.madeAt, 0);
-    const ::Time now = !state.shown && made ? made : ServerTime();
+    const ::Time now = !state.shown && made ? Newer(made, latestInputTime_) : ServerTime();
     x11::SetCardinals(d, state.xid, connection_->atoms->_NET_WM_USER_TIME, XA_CARDINAL, {now});
     if (!state.shown) {
         XMapRaised(d, state.xid);

@@ -97,6 +97,7 @@ private:
     x11::HandOver handOver_;
     x11::Keyboard keyboard_;
     WindowId nextId_ = 1;
+    unsigned long latestInputTime_ = 0;  // the server time of the newest key or button delivered
     // Whether a window manager runs, as last found; forgotten when its check
     // window goes or the root's _NET_SUPPORTING_WM_CHECK changes.
     std::optional<bool> windowManager_;

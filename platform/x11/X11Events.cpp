@@ -26,6 +26,7 @@ std::optional<InputEvent> X11Desktop::Events::On<ButtonPress>(X11Desktop& deskto
     const XButtonEvent& event = wrapped.xbutton;
     const WindowId id = desktop.IdOf(event.window);
     if (!id) return kNothing;
+    desktop.latestInputTime_ = event.time;
     return InputEvent{.kind = event.type == ButtonPress ? InputKind::PointerPress : InputKind::PointerRelease,
                       .window = id,
                       .x = event.x,
@@ -49,6 +50,7 @@ std::optional<InputEvent> X11Desktop::Events::On<KeyPress>(X11Desktop& desktop, 
     if (!id) return kNothing;
     const std::optional<Key> key = desktop.keyboard_.Pressed(event);
     if (!key) return kNothing;
+    desktop.latestInputTime_ = event.xkey.time;
     return InputEvent{.kind = InputKind::KeyDown, .window = id, .key = *key, .time = desktop.Now()};
 }
 
@@ -58,6 +60,7 @@ std::optional<InputEvent> X11Desktop::Events::On<KeyRelease>(X11Desktop& desktop
     if (!id) return kNothing;
     const std::optional<Key> key = desktop.keyboard_.Released(desktop.connection_->display(), event);
     if (!key) return kNothing;
+    desktop.latestInputTime_ = event.xkey.time;
     return InputEvent{.kind = InputKind::KeyUp, .window = id, .key = *key, .time = desktop.Now()};
 }
 

@@ -99,12 +99,12 @@ private:
     const ScreenManager* manager_ = nullptr;
 };
 
-// One screen's stay, from its window's creation to its destruction.
+// One screen's stay, from its load to its window's destruction.
 struct Visit {
     std::string_view screen;
     WindowId window = 0;
     TimePoint loaded{};
-    std::size_t createdAt = 0;  // its Create in the desktop's log
+    std::size_t loadedAt = 0;  // where its load falls in the desktop's log
     int dpi = kStandardDpi;
     int recycles = 0;
 };
@@ -141,7 +141,9 @@ public:
     void Check(std::optional<ScreenManager::StepResult> result) {
         if (manager_.FailureMessage()) Fail("a failure was reported: " + *manager_.FailureMessage());
         const auto loaded = manager_.LoadedScreens();
-        const auto ops = NewOps();
+        const WindowId window = loaded.size() == 1 ? manager_.WindowOf(loaded.front()).value() : 0;
+        stepStart_ = logCursor_;
+        const auto ops = NewOps(window);
         const auto cues = NewCues();
 
         if (ended_) {
@@ -165,11 +167,13 @@ public:
         }
 
         if (loaded.size() != 1) Fail(std::to_string(loaded.size()) + " screens are loaded between deliveries");
-        if (desktop_.Windows().size() != 1)
-            Fail(std::to_string(desktop_.Windows().size()) + " windows for one loaded screen");
         const std::string_view screen = loaded.front();
-        const WindowId window = manager_.WindowOf(screen).value();
         if (!desktop_.Windows().contains(window)) Fail("the loaded screen's window is not on the desktop");
+        // Beside it, at most the next screen's window, made ahead and not shown.
+        if (desktop_.Windows().size() > 2)
+            Fail(std::to_string(desktop_.Windows().size()) + " windows for one loaded screen");
+        for (const auto& [id, made] : desktop_.Windows())
+            if (id != window && made.visible) Fail("a window is visible beside the loaded screen's");
 
         if (visit_ && visit_->screen == screen && visit_->window == window) {
             Stay(ops, cues);
@@ -181,7 +185,7 @@ public:
 private:
     struct NewCue {
         StormSound::Played played;
-        bool afterBusy;  // time was spent since the current visit's window was created
+        bool afterBusy;  // time was spent since the current visit's screen was loaded
     };
 
     [[noreturn]] void Fail(const std::string& what) const {
@@ -199,8 +203,10 @@ private:
     }
 
     // The log since the last check, without redraws, interleaved with cues;
-    // windows named "old" (the visit's) or "new" (the one loaded now).
-    std::vector<std::string> NewOps() {
+    // windows named "old" (the visit's), "new" (the one loaded now) or
+    // "ahead" (made for a screen not loaded yet, whose making and discarding
+    // are left out: only a showing of one would be a fault).
+    std::vector<std::string> NewOps(WindowId current) {
         std::vector<std::string> ops;
         const auto& log = desktop_.Log();
         const auto& played = sound_.played;
@@ -210,14 +216,17 @@ private:
                 ops.push_back("cue " + CueName(played[cue].cue));
             if (i == log.size()) break;
             const auto& e = log[i];
-            const std::string who = visit_ && e.window == visit_->window ? "old" : "new";
+            const std::string who = visit_ && e.window == visit_->window ? "old"
+                                    : e.window == current                ? "new"
+                                                                         : "ahead";
             switch (e.op) {
             case OffscreenDesktop::Op::Create:
-                ops.push_back("create " + who);
-                newCreate_ = i;
+                if (who != "ahead") ops.push_back("create " + who);
                 break;
             case OffscreenDesktop::Op::Show: ops.push_back("show " + who); break;
-            case OffscreenDesktop::Op::Destroy: ops.push_back("destroy " + who); break;
+            case OffscreenDesktop::Op::Destroy:
+                if (who != "ahead") ops.push_back("destroy " + who);
+                break;
             case OffscreenDesktop::Op::Present: break;
             }
         }
@@ -229,7 +238,7 @@ private:
         std::vector<NewCue> cues;
         for (; cueCursor_ < sound_.played.size(); ++cueCursor_) {
             const auto& p = sound_.played[cueCursor_];
-            cues.push_back({p, BusySince(visit_ ? visit_->createdAt : 0, p.beforeLogEntry)});
+            cues.push_back({p, BusySince(visit_ ? visit_->loadedAt : 0, p.beforeLogEntry)});
         }
         return cues;
     }
@@ -240,7 +249,7 @@ private:
             return s.beforeLogEntry > from && s.beforeLogEntry <= until && s.duration > 0ms;
         });
     }
-    bool BusyDuringVisit() const { return visit_ && BusySince(visit_->createdAt, desktop_.Log().size()); }
+    bool BusyDuringVisit() const { return visit_ && BusySince(visit_->loadedAt, desktop_.Log().size()); }
 
     // No move: at most a RECYCLE of a screen that ticks one, on time.
     void Stay(const std::vector<std::string>& ops, const std::vector<NewCue>& cues) {
@@ -261,8 +270,34 @@ private:
         if (!ops.empty() && ops != std::vector<std::string>{"cue RECYCLE"}) Fail("the screen stayed, yet " + Join(ops));
     }
 
+    // The log entry of `op` for `window`, the first one.
+    std::size_t EntryOf(OffscreenDesktop::Op op, WindowId window) const {
+        const auto& log = desktop_.Log();
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].op == op && log[i].window == window) return i;
+        Fail("a window with no such entry in the log");
+    }
+
     void Moved(std::string_view screen, WindowId window, const std::vector<std::string>& ops,
                const std::vector<NewCue>& cues) {
+        // A window made ahead was made in an earlier step, and its screen
+        // loaded only as it is shown: at the first cue its Load plays, or
+        // at its showing.
+        const std::size_t createdAt = EntryOf(OffscreenDesktop::Op::Create, window),
+                          shownAt = EntryOf(OffscreenDesktop::Op::Show, window);
+        const bool madeAhead = createdAt < stepStart_;
+        const auto& created = desktop_.Log()[createdAt];
+        TimePoint loaded = created.time;
+        std::size_t loadedAt = createdAt;
+        if (madeAhead) {
+            loaded = desktop_.Log()[shownAt].time;
+            loadedAt = shownAt - 1;
+            for (const NewCue& c : cues)
+                if (c.played.cue != SoundCue::CHIMES && c.played.beforeLogEntry == shownAt) {
+                    loaded = c.played.time;
+                    break;
+                }
+        }
         std::vector<std::string> expected;
         const Move* move = nullptr;
         if (!visit_) {
@@ -273,7 +308,7 @@ private:
                 if (m.from == visit_->screen && m.to == screen) move = &m;
             if (!move) Fail("no move leads from " + std::string(visit_->screen) + " to " + std::string(screen));
             if (screen == "frmBegin" || screen == "frmShuffle") expected.push_back("cue CHIMES");
-            expected.push_back("create new");
+            if (!madeAhead) expected.push_back("create new");
             if (screen == "frmCard5") expected.push_back("cue NOTIFY");
             if (screen == "frmDuh") expected.push_back("cue CHORD");
             // frmDuh's timer unloads it first, but its window too goes only
@@ -286,8 +321,6 @@ private:
             if (c.played.cue != SoundCue::CHIMES && c.played.loaded.back() != screen)
                 Fail(CueName(c.played.cue) + " played before its screen was loaded");
 
-        const auto& created = desktop_.Log()[newCreate_];
-        if (created.window != window) Fail("the window created is not the loaded screen's");
         if (std::ranges::count(pastWindows_, window)) Fail("a window id came back: the screen was not built afresh");
         const ScreenDef& def = DefOf(screen);
         if (WindowPixels(def, desktop_.Dpi()) != Size{created.width, created.height})
@@ -295,12 +328,11 @@ private:
 
         if (move && move->by == Move::By::Timer) {
             const TimePoint due = visit_->loaded + Milliseconds(move->interval);
-            if (created.time < due) Fail("a timer moved on early, at " + std::to_string(Ms(created.time)));
-            if (!BusyDuringVisit() && created.time != due)
-                Fail("a timer moved on at " + std::to_string(Ms(created.time)) + " instead of " +
-                     std::to_string(Ms(due)));
+            if (loaded < due) Fail("a timer moved on early, at " + std::to_string(Ms(loaded)));
+            if (!BusyDuringVisit() && loaded != due)
+                Fail("a timer moved on at " + std::to_string(Ms(loaded)) + " instead of " + std::to_string(Ms(due)));
         }
-        if (move && move->to == std::string_view("frmDuh") && created.time >= visit_->loaded + 5000ms)
+        if (move && move->to == std::string_view("frmDuh") && loaded >= visit_->loaded + 5000ms)
             Fail("the cards were clicked after their time was up");
 
         // Every timer of the new screen counts from its load.
@@ -308,18 +340,18 @@ private:
         for (const ControlDef& c : def.controls)
             if (c.kind == ControlKind::Timer) first = std::min(first.value_or(INT_MAX), c.Interval);
         const auto next = manager_.NextTick();
-        if (first ? next != created.time + Milliseconds(*first) : next.has_value())
+        if (first ? next != loaded + Milliseconds(*first) : next.has_value())
             Fail("the new screen's timers do not start from zero");
 
         if (visit_) pastWindows_.push_back(visit_->window);
-        visit_ = Visit{screen, window, created.time, newCreate_, desktop_.Dpi(), 0};
+        visit_ = Visit{screen, window, loaded, loadedAt, desktop_.Dpi(), 0};
         ++visits_[std::string(screen)];
     }
 
     const OffscreenDesktop& desktop_;
     const StormSound& sound_;
     const ScreenManager& manager_;
-    std::size_t logCursor_ = 0, cueCursor_ = 0, newCreate_ = 0;
+    std::size_t logCursor_ = 0, cueCursor_ = 0, stepStart_ = 0;
     std::optional<Visit> visit_;
     std::vector<WindowId> pastWindows_;
     std::set<WindowId> closeRequested_;
@@ -409,7 +441,10 @@ private:
         }
     }
 
-    WindowId Current() const { return desktop_.Windows().empty() ? 0 : desktop_.Windows().begin()->first; }
+    WindowId Current() const {
+        const auto loaded = manager_.LoadedScreens();
+        return loaded.empty() ? 0 : manager_.WindowOf(loaded.front()).value_or(0);
+    }
     WindowId Stale() {
         const auto& past = checker_.PastWindows();
         if (past.empty() || Chance(20)) return static_cast<WindowId>(Uniform(1000, 2000));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/offscreen/OffscreenDesktop.h"
+#include "runtime/ScreenGeometry.h"
 
 namespace vanishio {
 namespace {
@@ -401,6 +402,106 @@ TEST_F(ScreenManagerTest, TheButtonComesUpAfterTheClickSoAScreenThatGoesIsNotDra
     RunUntil(720ms);
     ASSERT_TRUE(manager.IsLoaded("B"));
     EXPECT_TRUE(desktop.Find(again)->image == up);
+}
+
+// The same table with B made ready while A is up, C while B is, B while C is.
+constexpr FollowingScreen kFollowing[] = {{"A", "B"}, {"B", "C"}, {"C", "B"}};
+
+struct RunWithScreensAhead {
+    OffscreenDesktop desktop;
+    Recorder recorder;
+    ScreenManager manager{desktop,      kTable, DispatchFrom(std::span<const EventBinding<Recorder>>(kRows), recorder),
+                          std::nullopt, {},     kFollowing};
+
+    RunWithScreensAhead() {
+        recorder.manager = &manager;
+        recorder.desktop = &desktop;
+    }
+    void RunUntil(Milliseconds t) {
+        desktop.SetHorizon(T0 + t);
+        manager.RunUntilIdle();
+    }
+    // The one window of the desktop that is not the loaded screen's.
+    std::optional<WindowId> Ahead() const {
+        std::optional<WindowId> ahead;
+        for (const auto& [id, window] : desktop.Windows())
+            if (id != manager.WindowOf(manager.LoadedScreens().front())) ahead = id;
+        return ahead;
+    }
+};
+
+// B shown by A's tick at 200 ms; C made ready then, and shown by B's button
+// at 1000 ms; B made ready again once C is up.
+TEST(ScreenManagerAhead, AScreenMadeReadyIsLoadedOnlyWhenShownItsTimersAndLoadFromThen) {
+    RunWithScreensAhead run;
+    run.manager.Start("A");
+    run.RunUntil(500ms);
+    const std::optional<WindowId> c = run.Ahead();
+    ASSERT_TRUE(c) << "no window made ahead";
+    EXPECT_FALSE(run.desktop.Find(*c)->visible);
+    EXPECT_EQ(run.manager.LoadedScreens(), std::vector<std::string_view>{"B"});
+    EXPECT_EQ(run.manager.NextTick(), std::nullopt) << "a screen made ready ticks before it is loaded";
+
+    run.desktop.Spend(500ms);
+    run.desktop.Click(*run.manager.WindowOf("B"), 12, 12);
+    run.RunUntil(1000ms);
+    EXPECT_EQ(run.manager.WindowOf("C"), c);
+    EXPECT_TRUE(run.desktop.Find(*c)->visible);
+    EXPECT_EQ(run.manager.NextTick(), T0 + 1700ms);
+    run.RunUntil(2000ms);
+    // B's Load is raised as it is shown at 1700, not as it is made at 1000.
+    EXPECT_EQ(run.recorder.log, (std::vector<std::string>{"200 A.Next", "200 B.Load", "200 after Show B",
+                                                          "1000 B.Button", "1700 C.Back", "1700 B.Load"}));
+}
+
+// A change of density or colours between the making and the showing: the
+// screen is shown as it looks now, not as it was made, whether or not the
+// change was announced before the showing.
+TEST(ScreenManagerAhead, AScreenMadeReadyBeforeTheDensityOrColoursChangedIsShownAsTheyAreNow) {
+    const struct {
+        const char* name;
+        int dpi;
+        std::uint32_t colour;
+        bool announced;
+    } cases[] = {
+        {"density", 144, SystemColours::Standard().rgb[0], false},
+        {"colours", 96, 0x123456, true},
+        {"both", 120, 0x654321, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunWithScreensAhead run;
+        run.manager.Start("A");
+        run.RunUntil(500ms);
+        const WindowId before = run.Ahead().value();
+        const Bitmap madeAs = run.desktop.Find(before)->image;
+        run.desktop.SetDpi(c.dpi);
+        SystemColours colours = SystemColours::Standard();
+        colours.rgb.fill(c.colour);
+        run.desktop.SetColours(colours);
+        if (c.announced) run.desktop.Post({.kind = InputKind::SchemeChanged, .time = run.desktop.Now()});
+        run.RunUntil(600ms);
+        run.desktop.Click(*run.manager.WindowOf("B"), TwipsToPixels(200, c.dpi), TwipsToPixels(200, c.dpi));
+        run.RunUntil(1000ms);
+        const WindowId shown = run.manager.WindowOf("C").value();
+        EXPECT_FALSE(run.desktop.Find(before)) << "the window made before the change is still there";
+        const Bitmap& image = run.desktop.Find(shown)->image;
+        EXPECT_EQ((Size{image.width, image.height}), WindowPixels(C, c.dpi));
+        if (c.colour != SystemColours::Standard().rgb[0]) {
+            EXPECT_NE(image, madeAs);
+        }
+    }
+}
+
+TEST(ScreenManagerAhead, TheEndTakesTheScreenMadeReadyWithIt) {
+    RunWithScreensAhead run;
+    run.manager.Start("A");
+    run.RunUntil(500ms);
+    ASSERT_TRUE(run.Ahead());
+    run.desktop.RequestClose(*run.manager.WindowOf("B"));
+    run.RunUntil(600ms);
+    EXPECT_TRUE(run.manager.Ended());
+    EXPECT_TRUE(run.desktop.Windows().empty());
 }
 
 }  // namespace

@@ -190,6 +190,31 @@ TEST_F(TrickTest, ClickingTheCardsLoopsThroughTheRebukeAndGivesTheCardsTheirFull
     EXPECT_EQ(std::ranges::count_if(sound.played, [](auto& p) { return p.cue == "CHORD"; }), 3);
 }
 
+// Each screen is made ready while the one before it is up, so that moving
+// on only shows a window made already: all but the splash, the directions
+// after it and the rebuke, which the user may never ask for.
+TEST_F(TrickTest, EveryScreenButTheFirstTwoAndTheRebukeIsMadeBeforeItsTurn) {
+    RunToTheCards();
+    RunUntil(9000ms);
+    Press(frmCard6, "Label1");  // the rebuke at 9000, the cards again at 16000
+    RunUntil(60000ms);
+    Press(frmA20, "Command1");
+    RunUntil(61000ms);
+    ASSERT_TRUE(manager.Ended());
+
+    std::map<WindowId, std::pair<std::string, TimePoint>> made;
+    std::vector<std::string> shown, madeAsShown;
+    for (const auto& e : desktop.Log()) {
+        if (e.op == OffscreenDesktop::Op::Create) made[e.window] = {ScreenOf(e), e.time};
+        if (e.op != OffscreenDesktop::Op::Show) continue;
+        shown.push_back(made[e.window].first);
+        if (made[e.window].second == e.time) madeAsShown.push_back(made[e.window].first);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"frmFlash", "frmWelcome", "frmBegin", "frmShuffle", "frmCard6", "frmDuh",
+                                               "frmCard6", "frmDelete1", "frmCard5", "frmFinal", "frmA20"}));
+    EXPECT_EQ(madeAsShown, (std::vector<std::string>{"frmFlash", "frmWelcome", "frmDuh"}));
+}
+
 TEST_F(TrickTest, OnlyClicksInsideTheClickAreaLeadToTheRebuke) {
     // Cards are 91 x 130 px from x = 8, 104, 200, 296, 392, 488 and y = 8; the
     // click area spans x 40..576 and y 8..144. The last card is 90 px wide.

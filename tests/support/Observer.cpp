@@ -427,4 +427,19 @@ void Observer::SetRootResources(const std::string& text) {
 
 void Observer::Sync() { XSync(impl_->display.get(), False); }
 
+// As a client learns it: the time of a property change on a window of its own.
+unsigned long Observer::ServerTime() {
+    Display* d = impl_->display.get();
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    const ::Window w =
+        XCreateWindow(d, impl_->root(), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
+    XChangeProperty(d, w, impl_->atom("VANISHIO_TEST_TIME"), XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent event;
+    XWindowEvent(d, w, PropertyChangeMask, &event);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return event.xproperty.time;
+}
+
 }  // namespace vanishio::testing

@@ -114,6 +114,8 @@ public:
 
     void SetRootResources(const std::string& text);  // RESOURCE_MANAGER; empty deletes it
     void Sync();
+    // The server's clock now (milliseconds, as events carry it).
+    unsigned long ServerTime();
 
     struct Impl;
 

@@ -103,6 +103,31 @@ TEST_F(WindowTest, ShownWindowBecomesActiveAlsoWhenATimerShowsIt) {
     }
 }
 
+// The next screen made ready while the user looks at this one: its window
+// was made before the click it is shown for, and is shown with a time no
+// older than the click, so that focus-stealing prevention lets it in.
+TEST_F(WindowTest, AWindowMadeBeforeTheClickItIsShownForTakesTheClicksTime) {
+    const WindowId current = Open(Request("first", 300, 200, Frame::TitleBar, true));
+    const WindowSpec request = Request("made ahead", 200, 100, Frame::TitleBar, true);
+    const WindowId ahead = desktop->CreateWindow(request).value();
+    desktop->Present(ahead, Bitmap(request.width, request.height, OpaquePixel(0x808080)));
+    const unsigned long made = observer->ServerTime();
+    ASSERT_TRUE(Eventually([&] { return observer->ServerTime() != made; }));
+
+    const Rect g = observer->ClientGeometry(Xid(current));
+    events.clear();
+    observer->ClickAt(g.x + 10, g.y + 10);
+    ASSERT_TRUE(Next(InputKind::PointerRelease));
+    ASSERT_TRUE(desktop->ShowWindow(ahead));
+    desktop->DestroyWindow(current);
+    const auto userTime = observer->Cardinals(Xid(ahead), "_NET_WM_USER_TIME");
+    ASSERT_EQ(userTime.size(), 1u);
+    EXPECT_GT(userTime[0], made) << "shown with the time of its making";
+    if (managed) {
+        EXPECT_TRUE(PumpUntil([&] { return observer->ActiveWindow() == Xid(ahead); }));
+    }
+}
+
 TEST_F(WindowTest, FocusMovesWithTheActiveWindow) {
     const WindowId a = Open(Request("a", 120, 80, Frame::TitleBar));
     ASSERT_TRUE(Next(InputKind::Activated));
