@@ -140,6 +140,10 @@ void Placement::Reparented(unsigned long client, unsigned long parent) {
     XSelectInput(display_, placed.frameWindow, StructureNotifyMask);
     if (placed.outermostFrame && placed.outermostFrame != placed.frameWindow)
         XSelectInput(display_, placed.outermostFrame, StructureNotifyMask);
+    // The window manager may have mapped and moved its frame before it was
+    // listened to (weston's maps it at the corner, then moves it): as it
+    // stands now it is seen, and only what changes after comes as events.
+    if (placed.outermostFrame && !placed.frameAnnounced) FrameWindowSeen(client, placed);
     // A frame the window manager destroyed meanwhile is no fault: its
     // DestroyNotify, or the next reparenting, follows.
     [[maybe_unused]] const Expected<void> followed = scope.Sync();

@@ -134,16 +134,20 @@ TEST_F(AnnouncedFrameTest, OnlyAFrameThatCouldBeOneIsTakenForTheCentring) {
 // later. The client sits in it below the title bar.
 TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
     const FrameExtents built{0, 0, 18, 4};
+    // Mapped before the reparenting is handled: no MapNotify of it comes.
+    enum class Mapped { Not, AfterReparenting, BeforeReparenting };
     const struct {
         const char* what;
-        bool mapped;
+        Mapped mapped;
         std::optional<FrameExtents> announced;  // written, its PropertyNotify not handled yet
         std::optional<FrameExtents> taken;
     } cases[] = {
-        {"not mapped yet", false, std::nullopt, std::nullopt},
-        {"not mapped yet, its frame announced", false, FrameExtents{0, 0, 0, 0}, std::nullopt},
-        {"mapped, no frame announced", true, std::nullopt, built},
-        {"mapped, another frame announced", true, FrameExtents{0, 0, 0, 0}, FrameExtents{0, 0, 0, 0}},
+        {"not mapped yet", Mapped::Not, std::nullopt, std::nullopt},
+        {"not mapped yet, its frame announced", Mapped::Not, FrameExtents{0, 0, 0, 0}, std::nullopt},
+        {"mapped, no frame announced", Mapped::AfterReparenting, std::nullopt, built},
+        {"mapped, another frame announced", Mapped::AfterReparenting, FrameExtents{0, 0, 0, 0},
+         FrameExtents{0, 0, 0, 0}},
+        {"mapped before the reparenting was handled", Mapped::BeforeReparenting, std::nullopt, built},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,15 +156,18 @@ TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
             Window(root, at, spec.width + built.left + built.right, spec.height + built.top + built.bottom);
         const Point inFrame{built.left, built.top};
         XReparentWindow(d, client, frame, inFrame.x, inFrame.y);
+        if (c.mapped == Mapped::BeforeReparenting) XMapWindow(d, frame);
         XSync(d, False);
         placed.Reparented(client, frame);
-        if (c.mapped) XMapWindow(d, frame);
+        if (c.mapped == Mapped::AfterReparenting) XMapWindow(d, frame);
         if (c.announced) {
             const FrameExtents& f = *c.announced;
             Write(d, client, frameExtents, {XA_CARDINAL, 32, {f.left, f.right, f.top, f.bottom}});
         }
         XSync(d, False);
-        EXPECT_EQ(placed.FrameWindowChanged(frame), std::optional<unsigned long>(client));
+        if (c.mapped != Mapped::BeforeReparenting) {
+            EXPECT_EQ(placed.FrameWindowChanged(frame), std::optional<unsigned long>(client));
+        }
         EXPECT_EQ(placed.Known(Frame::TitleBar), c.taken);
         // Moved only for a frame taken that differs from the none it was
         // centred for.
