@@ -120,7 +120,13 @@ TEST_F(WindowTest, AWindowMadeBeforeTheClickItIsShownForTakesTheClicksTime) {
     ASSERT_TRUE(Next(InputKind::PointerRelease));
     ASSERT_TRUE(desktop->ShowWindow(ahead));
     desktop->DestroyWindow(current);
-    const auto userTime = observer->Cardinals(Xid(ahead), "_NET_WM_USER_TIME");
+    // The observer's question may reach the server before the desktop's
+    // requests: the time is set only when the window is shown.
+    std::vector<unsigned long> userTime;
+    Eventually([&] {
+        userTime = observer->Cardinals(Xid(ahead), "_NET_WM_USER_TIME");
+        return !userTime.empty();
+    });
     ASSERT_EQ(userTime.size(), 1u);
     EXPECT_GT(userTime[0], made) << "shown with the time of its making";
     if (managed) {
