@@ -8,6 +8,7 @@
 // has been reconfigured since (the desktop listens to the root's structure
 // events from before it asks).
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct xcb_randr_get_monitors_reply_t;
 struct xcb_randr_query_version_reply_t;
 
 namespace vanishio::x11 {
+
+struct XcbCalls;
 
 struct Monitor {
     Rect area;
@@ -34,7 +37,7 @@ constexpr RandrVersion kMonitorsListedFrom{1, 5};
 bool ListsMonitors(const xcb_randr_query_version_reply_t* version);
 
 // RandR's monitors as a reply lists them.
-std::vector<Monitor> MonitorsOf(const xcb_randr_get_monitors_reply_t& reply);
+std::vector<Monitor> MonitorsOf(const XcbCalls& xcb, const xcb_randr_get_monitors_reply_t& reply);
 
 // The monitor to place on among `monitors`, on a root of `whole`.
 Rect ChooseMonitor(const std::vector<Monitor>& monitors, Rect whole);
@@ -45,12 +48,14 @@ public:
     // Asks RandR's version with the first lookup.
     MonitorLookup(_XDisplay* display, unsigned long root, int screen);
     // `listed`: whether RandR lists monitors (1.5); `first`: its list as
-    // asked at the start, for the first window.
-    MonitorLookup(_XDisplay* display, unsigned long root, int screen, bool listed,
+    // asked at the start, for the first window; `xcb`: the calls it was
+    // asked with.
+    MonitorLookup(std::shared_ptr<const XcbCalls> xcb, _XDisplay* display, unsigned long root, int screen, bool listed,
                   std::optional<std::vector<Monitor>> first);
     Rect Primary();
 
 private:
+    std::shared_ptr<const XcbCalls> xcb_;
     _XDisplay* display_ = nullptr;
     int screen_ = 0;
     unsigned long root_ = 0;

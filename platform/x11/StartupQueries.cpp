@@ -1,20 +1,19 @@
 #include "platform/x11/StartupQueries.h"
 
-#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include "platform/x11/XcbCalls.h"
 #include "platform/x11/XcbReply.h"
 
 namespace vanishio::x11 {
 
-StartupAnswers AskAtStart(Display* display, unsigned long root, std::span<const std::string> atomNames,
-                          std::optional<std::size_t> ownerOf) {
-    xcb_connection_t* c = XGetXCBConnection(display);
+StartupAnswers AskAtStart(const XcbCalls& xcb, Display* display, unsigned long root,
+                          std::span<const std::string> atomNames, std::optional<std::size_t> ownerOf) {
+    xcb_connection_t* c = xcb.XGetXCBConnection(display);
     StartupAnswers answers;
 
-    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    if (xcb.Randr()) xcb_prefetch_extension_data(c, xcb.randrId);
     std::vector<xcb_intern_atom_cookie_t> atomCookies;
     atomCookies.reserve(atomNames.size());
     for (const std::string& name : atomNames)
@@ -25,7 +24,7 @@ StartupAnswers AskAtStart(Display* display, unsigned long root, std::span<const 
         answers.atoms.push_back(reply ? reply->atom : 0);
     }
 
-    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    const xcb_query_extension_reply_t* randr = xcb.Randr() ? xcb_get_extension_data(c, xcb.randrId) : nullptr;
     const bool hasRandr = randr && randr->present;
     const bool askOwner = ownerOf && *ownerOf < answers.atoms.size() && answers.atoms[*ownerOf] != 0;
     xcb_get_selection_owner_cookie_t ownerCookie{};
@@ -35,8 +34,8 @@ StartupAnswers AskAtStart(Display* display, unsigned long root, std::span<const 
     if (hasRandr) {
         // Processed in order: the version is agreed before the monitors are
         // asked for. A server before 1.5 refuses the second.
-        versionCookie = xcb_randr_query_version(c, kMonitorsListedFrom.major, kMonitorsListedFrom.minor);
-        monitorsCookie = xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root), 1);
+        versionCookie = xcb.xcb_randr_query_version(c, kMonitorsListedFrom.major, kMonitorsListedFrom.minor);
+        monitorsCookie = xcb.xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root), 1);
     }
     if (askOwner)
         if (const auto reply =
@@ -44,11 +43,11 @@ StartupAnswers AskAtStart(Display* display, unsigned long root, std::span<const 
             answers.selectionOwner = reply->owner;
     if (hasRandr) {
         const auto version =
-            TakeReply<xcb_randr_query_version_reply_t>(c, versionCookie, xcb_randr_query_version_reply);
+            TakeReply<xcb_randr_query_version_reply_t>(c, versionCookie, xcb.xcb_randr_query_version_reply);
         answers.monitorsListed = ListsMonitors(version.get());
         const auto monitors =
-            TakeReply<xcb_randr_get_monitors_reply_t>(c, monitorsCookie, xcb_randr_get_monitors_reply);
-        if (answers.monitorsListed && monitors) answers.monitors = MonitorsOf(*monitors);
+            TakeReply<xcb_randr_get_monitors_reply_t>(c, monitorsCookie, xcb.xcb_randr_get_monitors_reply);
+        if (answers.monitorsListed && monitors) answers.monitors = MonitorsOf(xcb, *monitors);
     }
     return answers;
 }

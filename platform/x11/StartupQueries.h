@@ -17,6 +17,8 @@ struct _XDisplay;
 
 namespace vanishio::x11 {
 
+struct XcbCalls;
+
 struct StartupAnswers {
     std::vector<unsigned long> atoms;  // in the order of their names; 0 for one not had
     unsigned long selectionOwner = 0;  // of the atom asked about, where one was
@@ -26,7 +28,8 @@ struct StartupAnswers {
 
 // `ownerOf`: the index among `atomNames` of the selection whose owner is
 // wanted, if one is.
-StartupAnswers AskAtStart(_XDisplay* display, unsigned long root, std::span<const std::string> atomNames,
-                          std::optional<std::size_t> ownerOf);
+// `display`'s XCB connection comes from `xcb`, which must have it.
+StartupAnswers AskAtStart(const XcbCalls& xcb, _XDisplay* display, unsigned long root,
+                          std::span<const std::string> atomNames, std::optional<std::size_t> ownerOf);
 
 }  // namespace vanishio::x11
