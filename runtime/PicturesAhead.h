@@ -3,7 +3,8 @@
 // from the moment this is made, so that the decode runs while the program
 // does something else (at the start: while the display is opened and the
 // window made) and the screen's Load only takes what is ready. The thread
-// keeps off the CPU its maker was on where two others at least are left.
+// keeps off the CPU its maker was on where two others at least are left,
+// and gives way to it (a lower priority) where fewer are.
 // Each use of a picture in an image is decoded once and taken once; what was
 // not decoded ahead, or was already taken, Load decodes itself, and so it
 // does the screen's icon, which the window is made with, before its

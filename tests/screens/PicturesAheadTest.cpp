@@ -1,11 +1,15 @@
 // The start screen's pictures decoded ahead: Load shows the pictures that
 // were decoded ahead, each use decoded once and never again at Load, the
 // window made while they are, a picture that failed ahead fails Load as a
-// damaged one does, and the decode leaves its maker's CPU to it.
+// damaged one does, and the decode leaves its maker's CPU to it, or gives
+// way to it where there are only two.
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
@@ -95,20 +99,27 @@ TEST(PicturesAhead, APictureThatFailedAheadFailsLoadAsADamagedOne) {
               "The screen frmFlash could not be loaded: its picture splashPicture is damaged (not a JPEG file).");
 }
 
-// The CPUs the decode may run on, started from a thread that may use
-// `count` of the process's (all where there are fewer); the caller's own
-// are given back afterwards.
-cpu_set_t DecoderCpus(int count, cpu_set_t& caller) {
-    cpu_set_t process, decoder;
+// The CPUs the decode may run on and its niceness beyond its maker's,
+// started from a thread that may use `count` of the process's (all where
+// there are fewer); the caller's own are given back afterwards.
+struct Decoder {
+    cpu_set_t cpus;
+    int nicer;
+};
+Decoder DecoderOf(int count, cpu_set_t& caller) {
+    cpu_set_t process;
     sched_getaffinity(0, sizeof process, &process);
     CPU_ZERO(&caller);
     for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < count; ++cpu)
         if (CPU_ISSET(cpu, &process)) CPU_SET(cpu, &caller), ++kept;
     sched_setaffinity(0, sizeof caller, &caller);
-    CPU_ZERO(&decoder);
+    Decoder decoder{};
+    CPU_ZERO(&decoder.cpus);
+    const int callersNice = getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
     {
-        PicturesDecodedAhead ahead(kStartScreen, [&decoder](const PictureAsset& asset) {
-            sched_getaffinity(0, sizeof decoder, &decoder);
+        PicturesDecodedAhead ahead(kStartScreen, [&decoder, callersNice](const PictureAsset& asset) {
+            sched_getaffinity(0, sizeof decoder.cpus, &decoder.cpus);
+            decoder.nicer = getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) - callersNice;
             return DecodePicture(asset);
         });
         EXPECT_TRUE(ahead.Take(splashPicture).has_value());
@@ -117,22 +128,26 @@ cpu_set_t DecoderCpus(int count, cpu_set_t& caller) {
     return decoder;
 }
 
-TEST(PicturesAhead, TheDecodeRunsOffTheCpuOfTheThreadThatStartedItWhereTwoOthersAreLeft) {
+TEST(PicturesAhead, TheDecodeRunsOffTheCpuOfTheThreadThatStartedItWhereTwoOthersAreLeftElseGivesWay) {
     cpu_set_t process;
     ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
     if (CPU_COUNT(&process) < 2) GTEST_SKIP() << "one CPU: the decode shares it";
 
-    // With two it may go anywhere the caller may.
+    // With two it may go anywhere the caller may, at a lower priority (at
+    // the least priority there is, only as low as that).
     cpu_set_t caller;
-    cpu_set_t decoder = DecoderCpus(2, caller);
-    EXPECT_TRUE(CPU_EQUAL(&decoder, &caller));
+    Decoder decoder = DecoderOf(2, caller);
+    EXPECT_TRUE(CPU_EQUAL(&decoder.cpus, &caller));
+    const int callersNice = getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    EXPECT_EQ(decoder.nicer, std::min(10, 19 - callersNice));
 
     if (CPU_COUNT(&process) < 3) return;
-    decoder = DecoderCpus(CPU_SETSIZE, caller);
+    decoder = DecoderOf(CPU_SETSIZE, caller);
     cpu_set_t both;
-    CPU_AND(&both, &decoder, &caller);
-    EXPECT_EQ(CPU_COUNT(&decoder), CPU_COUNT(&caller) - 1);
-    EXPECT_TRUE(CPU_EQUAL(&both, &decoder));
+    CPU_AND(&both, &decoder.cpus, &caller);
+    EXPECT_EQ(CPU_COUNT(&decoder.cpus), CPU_COUNT(&caller) - 1);
+    EXPECT_TRUE(CPU_EQUAL(&both, &decoder.cpus));
+    EXPECT_EQ(decoder.nicer, 0) << "beside its maker, the decode takes its priority";
 }
 
 }  // namespace
