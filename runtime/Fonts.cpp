@@ -59,7 +59,7 @@ struct Opened {
 
 // fontconfig's match opened at `pixels`, or nothing where it cannot set text
 // at that size (a bitmap face without that strike draws nothing at all).
-std::optional<Opened> Open(const FcPattern* match, const FontSpec& wanted, double pixels) {
+std::optional<Opened> Open(const FcPattern* match, const FontSpec& wanted, double pixels, ReadFaces* faces) {
     FcChar8* file = nullptr;
     FcChar8* family = nullptr;
     int index = 0, weight = FC_WEIGHT_REGULAR;
@@ -82,7 +82,9 @@ std::optional<Opened> Open(const FcPattern* match, const FontSpec& wanted, doubl
     FcPatternAddInteger(source.get(), FC_INDEX, index);
     FcPatternAddBool(source.get(), FC_EMBOLDEN, emboldened ? FcTrue : FcFalse);
     FcPatternAddBool(source.get(), FC_EMBEDDED_BITMAP, scalable ? FcFalse : FcTrue);
+    const bool read = faces && faces->AddTo(source.get(), reinterpret_cast<const char*>(file), index);
     FontFace face(cairo_ft_font_face_create_for_pattern(source.get()), cairo_font_face_destroy);
+    if (read) faces->KeepFor(face.get(), source.get());
 
     // Crisp at 11 to 18 pixels: full hinting, grey antialiasing, advances
     // rounded to whole pixels.
@@ -113,11 +115,11 @@ std::optional<Opened> Open(const FcPattern* match, const FontSpec& wanted, doubl
 // it has, else its generic sans-serif face: the first of them that opens.
 // The narrowed fonts are asked first; fontconfig's own only where they have
 // neither the face nor a substitute.
-Opened Choose(const FontSpec& wanted, double pixels, FcConfig* narrowed) {
+Opened Choose(const FontSpec& wanted, double pixels, FcConfig* narrowed, ReadFaces* faces) {
     auto take = [&](FcConfig* config, std::string_view family, bool exactly) -> std::optional<Opened> {
         const Pattern match = Match(config, family, wanted, pixels);
         if (!match || (exactly && !IsFamily(match.get(), family))) return std::nullopt;
-        return Open(match.get(), wanted, pixels);
+        return Open(match.get(), wanted, pixels, faces);
     };
     auto faceOrSubstitute = [&](FcConfig* config) -> std::optional<Opened> {
         if (auto opened = take(config, wanted.face, true)) return opened;
@@ -134,8 +136,9 @@ Opened Choose(const FontSpec& wanted, double pixels, FcConfig* narrowed) {
 
 }  // namespace
 
-TextFont::TextFont(const FontSpec& wanted, int dpi, FcConfig* narrowed) : scaled_(nullptr, cairo_scaled_font_destroy) {
-    Opened opened = Choose(wanted, FontPixels(wanted.centipoints, dpi), narrowed);
+TextFont::TextFont(const FontSpec& wanted, int dpi, FcConfig* narrowed, ReadFaces* faces)
+    : scaled_(nullptr, cairo_scaled_font_destroy) {
+    Opened opened = Choose(wanted, FontPixels(wanted.centipoints, dpi), narrowed, faces);
     scaled_ = std::move(opened.scaled);
     family_ = std::move(opened.family);
     emboldened_ = opened.emboldened;
@@ -208,7 +211,7 @@ const TextFont& FontSet::Get(const FontSpec& wanted, int dpi) {
     if (narrowed == narrowed_.end())
         narrowed = narrowed_.insert(narrowed_.end(),
                                     {std::string(wanted.face), NarrowFontConfig(wanted.face, kSubstituteFaces)});
-    fonts_.push_back({wanted, dpi, std::make_unique<TextFont>(wanted, dpi, narrowed->config.get())});
+    fonts_.push_back({wanted, dpi, std::make_unique<TextFont>(wanted, dpi, narrowed->config.get(), &faces_)});
     return *fonts_.back().font;
 }
 

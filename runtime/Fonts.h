@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "runtime/FontFolders.h"
+#include "runtime/ReadFaces.h"
 #include "runtime/Typesetter.h"
 
 namespace vanishio {
@@ -31,8 +32,9 @@ inline constexpr std::string_view kSubstituteFaces[] = {"Liberation Sans", "Arim
 class TextFont final : public TextFace {
 public:
     // Chosen among the `narrowed` fonts (FontFolders.h) where they have the
-    // face or a substitute, else among all of fontconfig's.
-    TextFont(const FontSpec& wanted, int dpi, FcConfig* narrowed = nullptr);
+    // face or a substitute, else among all of fontconfig's; its face read
+    // through `faces` where given, else opened by cairo.
+    TextFont(const FontSpec& wanted, int dpi, FcConfig* narrowed = nullptr, ReadFaces* faces = nullptr);
     ~TextFont() override;
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
@@ -61,7 +63,8 @@ private:
 };
 
 // Every font the screens have asked for, made on first use and kept, each
-// chosen first among the narrowed fonts for its face.
+// chosen first among the narrowed fonts for its face, their faces read
+// rather than mapped (ReadFaces.h).
 class FontSet final : public Typesetter {
 public:
     const TextFont& Get(const FontSpec& wanted, int dpi);
@@ -77,6 +80,7 @@ private:
         std::string face;
         FontConfig config;
     };
+    ReadFaces faces_;  // first: it goes after the fonts made from it
     std::vector<Entry> fonts_;
     std::vector<Narrowed> narrowed_;
 };

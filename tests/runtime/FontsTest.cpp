@@ -7,9 +7,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/Density.h"
 #include "runtime/Fonts.h"
 
@@ -95,6 +98,39 @@ TEST(Fonts, LargerSizesAreLargerAndMeasuringMatchesTheSumOfTheParts) {
         lastWidth = font.Width("CONCENTRATE!");
     }
     EXPECT_EQ(&fonts.Get(Font(1200, 700), kStandardDpi), &fonts.Get(Font(1200, 700), kStandardDpi)) << "kept";
+}
+
+// The font files mapped into this process now.
+std::vector<std::string> MappedFontFiles() {
+    std::vector<std::string> files;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        for (const char* kind : {".ttf", ".otf", ".ttc", ".pfb", ".pcf", ".pcf.gz"})
+            if (line.ends_with(kind)) files.push_back(line.substr(line.find('/')));
+    std::ranges::sort(files);
+    return files;
+}
+
+// A face is read from its file, not mapped whole; and cairo may keep what it
+// made of a face after the fonts have gone, so a second set of fonts, made
+// after the first has gone, must draw the very same pixels.
+TEST(Fonts, FacesAreReadNotMappedAndOutliveTheirFontSet) {
+    const auto drawn = [](FontSet& fonts) {
+        Bitmap bitmap(200, 60, OpaquePixel(0xFFFFFF));
+        fonts.Get(kDefaultFont, kStandardDpi).Draw(bitmap, {0, 0, 200, 60}, 0x000000, "CONCENTRATE!", 2, 2);
+        fonts.Get(Font(1200, 700), kStandardDpi).Draw(bitmap, {0, 0, 200, 60}, 0x000080, "Card 5", 2, 24);
+        return bitmap;
+    };
+    const std::vector<std::string> before = MappedFontFiles();
+    Bitmap first;
+    {
+        FontSet fonts;
+        first = drawn(fonts);
+        EXPECT_EQ(MappedFontFiles(), before);
+    }
+    EXPECT_NE(first, Bitmap(200, 60, OpaquePixel(0xFFFFFF))) << "nothing was drawn";
+    FontSet again;
+    EXPECT_EQ(drawn(again), first);
 }
 
 }  // namespace
