@@ -31,9 +31,9 @@
 // from the sound's opening on: the truncation then fails and libpulse does
 // without shared memory. Nothing else in the program writes files.
 //
-// libcanberra is not linked but opened (dlopen) on the sound thread, for
-// the first cue that needs it: one that goes to a server, or one ALSA's
-// path cannot play itself. Loaded at exec, it and what it brings along
+// libcanberra is not linked but opened (dlopen) on the sound thread: when
+// it starts where a server may answer, else for the first cue that needs
+// it (one that goes to a server, or one ALSA's path cannot play itself). Loaded at exec, it and what it brings along
 // (vorbis, ogg, tdb, ltdl, ALSA) would delay the splash, which plays no
 // sound (docs/performance.md has the figure); where every cue goes to ALSA,
 // it is never needed. A machine without it plays to ALSA alone.
@@ -179,8 +179,16 @@ public:
     static std::unique_ptr<SoundOutput> Open() {
         IgnoreFileSizeLimitSignal();
         const char* only = std::getenv("CANBERRA_DRIVER");
-        return std::unique_ptr<SoundOutput>(
+        auto output = std::unique_ptr<CanberraOutput>(
             new CanberraOutput(only && *only ? std::optional<std::string>(only) : std::nullopt));
+        // Where a server may answer, what asks it is loaded now, while the
+        // first screen is up: at the first cue it would come in as the next
+        // screen replaces the first, when the most memory is in use.
+        if (output->useServer_ && (output->namedStack_ || !NoServerCanBeReached(ThisProcessServerSearch()))) {
+            output->OpenCanberra();
+            output->QuietPulse();
+        }
+        return output;
     }
 
     void Stop() override {
