@@ -28,7 +28,7 @@ std::optional<Key> Keyboard::Pressed(XEvent& wrapped) {
 
 std::optional<Key> Keyboard::Released(Display* display, XEvent& wrapped) {
     XKeyEvent& event = wrapped.xkey;
-    if (XEventsQueued(display, QueuedAfterReading) > 0) {
+    if (RepeatsInPairs(wrapped) && XEventsQueued(display, QueuedAfterReading) > 0) {
         XEvent next;
         XPeekEvent(display, &next);
         if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time &&
@@ -39,6 +39,12 @@ std::optional<Key> Keyboard::Released(Display* display, XEvent& wrapped) {
     }
     down_.reset(event.keycode);
     return KeyOf(event);
+}
+
+// An event's serial is that of the last request the server had read when it
+// made the event.
+bool Keyboard::RepeatsInPairs(const XEvent& event) const {
+    return !detectableFrom_ || event.xkey.serial < *detectableFrom_;
 }
 
 // Its window field means nothing; it follows the FocusIn it belongs to.

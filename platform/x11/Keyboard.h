@@ -6,7 +6,9 @@
 // the same time), nor is anything of a key that was already down when the
 // window got the keyboard: the KeymapNotify that follows each FocusIn says
 // which those are. So a key held on one screen does not press the button of
-// the next.
+// the next. Once the server sends repeats as presses alone, a release and a
+// press with the same time are a real release and a real press: a key let go
+// and struck again within the server's millisecond.
 
 #include <bitset>
 #include <optional>
@@ -27,9 +29,16 @@ public:
     std::optional<Key> Released(_XDisplay* display, _XEvent& event);
     // A KeymapNotify: the keys down as the window got the keyboard.
     void KeymapSeen(const _XEvent& event);
+    // The server sends a held key's repeats as presses alone (detectable
+    // auto-repeat) from the request of this serial on.
+    void RepeatsDetectableFrom(unsigned long serial) { detectableFrom_ = serial; }
 
 private:
+    // Whether a repeat of the key of this event can be a release and a press.
+    bool RepeatsInPairs(const _XEvent& event) const;
+
     std::bitset<256> down_;  // by keycode
+    std::optional<unsigned long> detectableFrom_;
 };
 
 }  // namespace vanishio::x11

@@ -250,8 +250,12 @@ void X11Desktop::CompleteStartup() {
 // Keyboard.h tells from real ones too.
 void X11Desktop::FinishSetUp() {
     if (std::exchange(setUp_, true)) return;
-    Bool detectable = False;
-    XkbSetDetectableAutoRepeat(connection_->display(), True, &detectable);
+    Display* d = connection_->display();
+    Bool supported = False;
+    // Its reply is the last thing read: its request is the last one the
+    // server is known to have processed.
+    if (XkbSetDetectableAutoRepeat(d, True, &supported) && supported)
+        keyboard_.RepeatsDetectableFrom(LastKnownRequestProcessed(d));
     accessibility_.Start();
 }
 

@@ -286,6 +286,21 @@ void Observer::TapKey(const char* keysym) {
     Key(keysym, false);
 }
 
+void Observer::SendKey(unsigned long window, const char* keysym, bool press, unsigned long time) {
+    Display* d = impl_->display.get();
+    XEvent event{};
+    XKeyEvent& key = event.xkey;
+    key.type = press ? KeyPress : KeyRelease;
+    key.display = d;
+    key.window = window;
+    key.root = impl_->root();
+    key.time = time;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    XSendEvent(d, window, False, press ? KeyPressMask : KeyReleaseMask, &event);
+    XSync(d, False);
+}
+
 void Observer::RequestClose(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -85,6 +85,9 @@ public:
     void ClickAt(int rootX, int rootY, int button = 1);
     void Key(const char* keysym, bool press);
     void TapKey(const char* keysym);
+    // A key event of the given server time sent to `window`, as any client
+    // may send one: the time is the test's to choose.
+    void SendKey(unsigned long window, const char* keysym, bool press, unsigned long time);
     void RequestClose(unsigned long window);  // _NET_CLOSE_WINDOW, as a pager does
     // The key presses the server sends the window from now on (any client
     // may watch them), auto-repeats included, counted by KeyPressesSeen.

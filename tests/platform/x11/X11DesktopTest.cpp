@@ -221,16 +221,26 @@ TEST_F(X11Test, HeldSpaceIsOnePressAndOneReleaseWhateverTheAutoRepeat) {
     PumpFor(1200ms);  // held past the auto-repeat delay, so the server repeats it
     observer->Key("space", false);
     observer->TapKey("a");  // comes after everything the held Space brought
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::ranges::any_of(
-            events, [](const InputEvent& e) { return e.kind == InputKind::KeyUp && e.key == Key::Other; });
-    }));
-    auto spaces = [&](InputKind kind) {
-        return std::ranges::count_if(events,
-                                     [&](const InputEvent& e) { return e.kind == kind && e.key == Key::Space; });
-    };
-    EXPECT_EQ(spaces(InputKind::KeyDown), 1);
-    EXPECT_EQ(spaces(InputKind::KeyUp), 1);
+    EXPECT_EQ(KeysBeforeAnOtherKeyUp(InputKind::KeyDown, Key::Space), 1);
+    EXPECT_EQ(KeysBeforeAnOtherKeyUp(InputKind::KeyUp, Key::Space), 1);
+}
+
+// A key let go and struck again within one millisecond of the server's
+// clock, as a fast hand or a test's fake keyboard does, is pressed twice: a
+// release and a press of the same time are an auto-repeat only where the
+// server cannot send repeats as presses alone.
+TEST_F(X11Test, AKeyStruckAgainWithinAMillisecondIsPressedTwice) {
+    const WindowId id = Open(Request("twice", 200, 100, Frame::TitleBar, true));
+    events.clear();
+    const unsigned long t = observer->ServerTime();
+    observer->SendKey(Xid(id), "Return", true, t);
+    observer->SendKey(Xid(id), "Return", false, t + 1);
+    observer->SendKey(Xid(id), "Return", true, t + 1);
+    observer->SendKey(Xid(id), "Return", false, t + 2);
+    observer->SendKey(Xid(id), "a", true, t + 3);  // comes after everything of Return
+    observer->SendKey(Xid(id), "a", false, t + 4);
+    EXPECT_EQ(KeysBeforeAnOtherKeyUp(InputKind::KeyDown, Key::Enter), 2);
+    EXPECT_EQ(KeysBeforeAnOtherKeyUp(InputKind::KeyUp, Key::Enter), 2);
 }
 
 TEST_F(WindowTest, WindowManagersCloseRequestArrives) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -101,6 +102,17 @@ protected:
     }
 
     unsigned long Xid(WindowId id) const { return desktop->NativeWindow(id); }
+
+    // How many `key` events of `kind` have arrived, once the release of a key
+    // that is neither Space nor Enter, sent after them, has arrived too.
+    long KeysBeforeAnOtherKeyUp(InputKind kind, Key key) {
+        const bool ended = PumpUntil([&] {
+            return std::ranges::any_of(
+                events, [](const InputEvent& e) { return e.kind == InputKind::KeyUp && e.key == Key::Other; });
+        });
+        EXPECT_TRUE(ended) << "the last key never came up";
+        return std::ranges::count_if(events, [&](const InputEvent& e) { return e.kind == kind && e.key == key; });
+    }
 
     // Where the outer window, frame included, would stand if centred.
     // Where a frame is not announced, the window manager's outermost window
