@@ -147,10 +147,15 @@ TextFont::TextFont(const FontSpec& wanted, int dpi, FcConfig* narrowed, ReadFace
     cairo_scaled_font_extents(scaled_.get(), &extents);
     ascent_ = static_cast<int>(std::lround(extents.ascent));
     lineHeight_ = static_cast<int>(std::lround(extents.ascent + extents.descent));
-    for (int c = 0; c < 256; ++c) glyphs_[c] = GlyphFor(static_cast<unsigned char>(c), scaled_.get());
 }
 
 TextFont::~TextFont() = default;
+
+const TextFont::Glyph& TextFont::GlyphOf(unsigned char c) const {
+    std::optional<Glyph>& glyph = glyphs_[c];
+    if (!glyph) glyph = GlyphFor(c, scaled_.get());
+    return *glyph;
+}
 
 TextFont::Glyph TextFont::GlyphFor(unsigned char c, cairo_scaled_font_t* font) {
     if (c < 0x20 || c == 0x7F) return {};
@@ -177,7 +182,7 @@ TextFont::Glyph TextFont::GlyphFor(unsigned char c, cairo_scaled_font_t* font) {
 
 int TextFont::Width(std::string_view text) const {
     int width = 0;
-    for (unsigned char c : text) width += glyphs_[c].advance;
+    for (unsigned char c : text) width += GlyphOf(c).advance;
     return width;
 }
 
@@ -186,7 +191,7 @@ void TextFont::Draw(Bitmap& target, Rect clip, std::uint32_t rgb, std::string_vi
     run.reserve(text.size());
     int pen = x;
     for (unsigned char c : text) {
-        const Glyph& g = glyphs_[c];
+        const Glyph& g = GlyphOf(c);
         if (g.drawn) run.push_back({g.index, static_cast<double>(pen), static_cast<double>(y + ascent_)});
         pen += g.advance;
     }

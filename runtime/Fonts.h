@@ -52,10 +52,14 @@ private:
         int advance = 0;
         bool drawn = false;
     };
+    // A character's glyph, looked up the first time it is measured or drawn:
+    // cairo keeps every glyph it has measured for as long as the font, and
+    // the texts use a few dozen characters of the 256.
+    const Glyph& GlyphOf(unsigned char c) const;
     static Glyph GlyphFor(unsigned char c, cairo_scaled_font_t* font);
 
     std::unique_ptr<cairo_scaled_font_t, void (*)(cairo_scaled_font_t*)> scaled_;
-    std::array<Glyph, 256> glyphs_{};
+    mutable std::array<std::optional<Glyph>, 256> glyphs_{};
     int ascent_ = 0;
     int lineHeight_ = 0;
     std::string family_;
