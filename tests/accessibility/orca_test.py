@@ -7,8 +7,10 @@ program, and walks the trick with the keyboard as a blind user would (Enter
 on Next, Space on Draw Six). Orca writes what it speaks to its debug log as
 "SPEECH OUTPUT: '...'" lines, in blocks of a file's buffer: it runs here
 with that one file written line by line, so that a wait sees each line as it
-is spoken. Orca refuses to start beside another Orca of the same user, so
-the test runs alone; Orca is ended by its own process id.
+is spoken. Orca refuses to start beside any other Orca of the same user, on
+any display, such as the user's own screen reader; this one has a bus and a
+display of its own, so it is told there is none. Orca is ended by its own
+process id.
 
     orca_test.py PROGRAM
 """
@@ -40,7 +42,10 @@ def open_(file, mode="r", *args, **kwargs):
 builtins.open = open_
 sys.argv = ["orca"] + sys.argv[2:]
 code = compile(real_open("/usr/bin/orca").read(), "/usr/bin/orca", "exec")
-exec(code, {"__name__": "__main__", "__file__": "/usr/bin/orca"})
+launcher = {"__name__": "orca_launcher", "__file__": "/usr/bin/orca"}
+exec(code, launcher)
+launcher["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())
 """
 
 
