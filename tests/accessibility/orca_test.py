@@ -10,7 +10,7 @@ with that one file written line by line, so that a wait sees each line as it
 is spoken. Orca refuses to start beside any other Orca of the same user, on
 any display, such as the user's own screen reader; this one has a bus and a
 display of its own, so it is told there is none. Orca is ended by its own
-process id.
+process id; when it ends early, what it printed says why.
 
     orca_test.py PROGRAM
 """
@@ -52,11 +52,13 @@ sys.exit(launcher["main"]())
 class Orca:
     def __init__(self, home):
         self.log = os.path.join(home, "orca.log")
+        self.output = os.path.join(home, "orca.out")
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
-        self.process = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, self.log, "--debug-file=" + self.log,
-                                         "-u", os.path.join(home, "prefs")],
-                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(self.output, "w") as output:
+            self.process = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, self.log,
+                                             "--debug-file=" + self.log, "-u", os.path.join(home, "prefs")],
+                                            env=env, stdout=output, stderr=subprocess.STDOUT)
 
     def spoken(self):
         try:
@@ -72,11 +74,23 @@ class Orca:
             lines = self.spoken()
             if line in lines:
                 return lines[:lines.index(line)]
-            if self.process.poll() is not None:  # as it does beside another Orca of this user
-                raise AssertionError("Orca ended (status %s) before it said %r" % (self.process.returncode, line))
+            if self.process.poll() is not None:
+                raise AssertionError("Orca ended (status %s) before it said %r\n%s" % (self.process.returncode, line,
+                                                                                       self.last_words()))
             if time.monotonic() > deadline:
-                raise AssertionError("never spoken: %r\nspoken: %r" % (line, lines))
+                raise AssertionError("never spoken: %r\nspoken: %r\n%s" % (line, lines, self.last_words()))
             time.sleep(0.1)
+
+    def last_words(self):
+        """What Orca printed, and the end of its log."""
+        with open(self.output, errors="replace") as f:
+            printed = f.read()
+        try:
+            with open(self.log, errors="replace") as f:
+                logged = f.readlines()[-40:]
+        except FileNotFoundError:
+            logged = []
+        return "printed:\n%s\nlog:\n%s" % (printed, "".join(logged))
 
     def end(self):
         if self.process.poll() is not None:
