@@ -45,9 +45,13 @@ def name_has_owner(name):
     return bus_name_has_owner(session_bus(), name)
 
 
+def accessibility_bus_address():
+    return session_bus().call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None, 0, -1,
+                                   None).unpack()[0]
+
+
 def accessibility_bus():
-    address = session_bus().call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None, 0,
-                                      -1, None).unpack()[0]
+    address = accessibility_bus_address()
     return Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
         None, None)
@@ -180,9 +184,14 @@ class LaterOn(unittest.TestCase):
     def test_an_accessibility_bus_that_starts_after_the_program_is_found(self):
         # As when the screen reader, and with it the bus, is started later.
         global LAUNCHER
+        # The bus itself gone too, not only its launcher: the bus takes its socket with it when it ends, and the
+        # next one listens on the same path.
+        options = accessibility_bus_address().partition(":")[2]
+        socket = dict(option.split("=", 1) for option in options.split(",")).get("path", "")
         LAUNCHER.terminate()
         LAUNCHER.wait(timeout=HANG)
-        wait_until(lambda: not name_has_owner("org.a11y.Bus"), "the accessibility bus gone")
+        wait_until(lambda: not name_has_owner("org.a11y.Bus") and not os.path.exists(socket),
+                   "the accessibility bus gone")
         program = Program()
         self.addCleanup(program.end)
         wait_for_window(program, "Directions")
