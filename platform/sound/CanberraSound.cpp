@@ -58,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/IgnoreSignal.h"
 #include "platform/ProgramName.h"
 #include "platform/SharedLibrary.h"
 #include "platform/sound/AlsaPlayback.h"
@@ -112,13 +113,6 @@ struct PulseLog {
         }
     }
 };
-
-void IgnoreFileSizeLimitSignal() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
 
 // The part of libcanberra the program uses.
 struct Canberra {
@@ -177,7 +171,7 @@ private:
 class CanberraOutput final : public SoundOutput {
 public:
     static std::unique_ptr<SoundOutput> Open() {
-        IgnoreFileSizeLimitSignal();
+        IgnoreSignal(SIGXFSZ);
         const char* only = std::getenv("CANBERRA_DRIVER");
         auto output = std::unique_ptr<CanberraOutput>(
             new CanberraOutput(only && *only ? std::optional<std::string>(only) : std::nullopt));

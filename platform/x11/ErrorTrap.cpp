@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/IgnoreSignal.h"
 #include "platform/ProgramName.h"
 
 namespace vanishio::x11 {
@@ -41,6 +42,10 @@ int OnConnectionLost(Display*) {
 }  // namespace
 
 void InstallErrorHandlers(Display* display, ::Window root, ErrorTrapState& trap) {
+    // A server that goes away while a request is being written would
+    // otherwise end the program with SIGPIPE, silently; ignored, the write
+    // fails and the connection's loss is reported as any other.
+    IgnoreSignal(SIGPIPE);
     XSetIOErrorHandler(OnConnectionLost);
     XSetErrorHandler(OnProtocolError);
     XSaveContext(display, root, TrapContext(), reinterpret_cast<XPointer>(&trap));

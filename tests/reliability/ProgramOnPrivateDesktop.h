@@ -31,8 +31,9 @@ class PrivateDesktop : public TestDesktop {
 public:
     using TestDesktop::TestDesktop;
 
-    std::unique_ptr<ChildProcess> Start(std::vector<std::string> env = {}) {
-        env.push_back("DISPLAY=" + Name());
+    // On this desktop, or on `display` standing in front of it.
+    std::unique_ptr<ChildProcess> Start(std::vector<std::string> env = {}, const std::string& display = {}) {
+        env.push_back("DISPLAY=" + (display.empty() ? Name() : display));
         return std::make_unique<ChildProcess>(
             ChildSpec{.argv = {VANISHIO_PROGRAM}, .set = env, .piped = STDERR_FILENO, .quiet = true});
     }

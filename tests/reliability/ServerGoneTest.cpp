@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DeafProxy.h"
 #include "ProgramOnPrivateDesktop.h"
 #include "WineHome.h"
 
@@ -55,9 +56,33 @@ TEST_F(ServerGone, TheProgramEndsWithOneLine) {
         std::printf("X server gone %s: the program ended after %lld ms\n", c.when,
                     static_cast<long long>(took.count()));
         ASSERT_TRUE(status) << "still running long after the X server went";
-        EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status) ? "killed by a signal" : "another status");
+        EXPECT_TRUE(ExitedWith(status, 1))
+            << (WIFSIGNALED(*status) ? "killed by signal " + std::to_string(WTERMSIG(*status))
+                                     : std::string("another status"));
         EXPECT_EQ(program->ReadAll(), "vanishio: lost the connection to the X display\n");
     }
+}
+
+// A server that takes no more while the program is writing to it, as one
+// does that goes away between the program's look at the connection and its
+// write: the program ends with the same line, not silently by a signal.
+TEST_F(ServerGone, AServerThatTakesNoMoreWhileTheProgramWritesEndsItWithOneLine) {
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.Ready());
+    DeafProxy proxy(desktop.Name());
+    ASSERT_TRUE(proxy.Ready());
+    const auto program = desktop.Start({}, proxy.Name());
+    const unsigned long directions = desktop.Look().WindowTitled(kWelcome);
+    ASSERT_NE(directions, 0u);
+    ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == directions; }, nullptr));
+    proxy.StopReading();
+    desktop.Look().TapKey("Return");  // Next: the program writes its next screen
+    const auto status = program->Wait(kPatience);
+    ASSERT_TRUE(status) << "still running long after its server took no more";
+    EXPECT_TRUE(ExitedWith(status, 1)) << (WIFSIGNALED(*status)
+                                               ? "killed by signal " + std::to_string(WTERMSIG(*status))
+                                               : std::string("another status"));
+    EXPECT_EQ(program->ReadAll(), "vanishio: lost the connection to the X display\n");
 }
 
 }  // namespace
