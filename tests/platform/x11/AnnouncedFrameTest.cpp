@@ -44,10 +44,10 @@ class AnnouncedFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display) GTEST_SKIP() << "no X display (run under scripts/with-display.sh)";
-        spec.width = 200;
-        spec.height = 100;
-        spec.frame = Frame::TitleBar;
-        monitor = Placement().Place(spec, true).monitor;
+        request.width = 200;
+        request.height = 100;
+        request.frame = Frame::TitleBar;
+        monitor = Placement().Place(request, true).monitor;
     }
 
     x11::Placement Placement() {
@@ -61,10 +61,10 @@ protected:
     };
     Followed Follow() {
         Followed followed{Placement(), 0, {}};
-        const x11::Placement::Spot spot = followed.placement.Place(spec, true);
-        followed.client = Window(root, spot.at, spec.width, spec.height);
+        const x11::Placement::Spot spot = followed.placement.Place(request, true);
+        followed.client = Window(root, spot.at, request.width, request.height);
         followed.at = spot.at;
-        followed.placement.Follow(followed.client, spec, spot);
+        followed.placement.Follow(followed.client, request, spot);
         return followed;
     }
     // An override-redirect window, unmapped.
@@ -88,7 +88,7 @@ protected:
     ::Window root = d ? DefaultRootWindow(d) : 0;
     Atom frameExtents = d ? XInternAtom(d, "_NET_FRAME_EXTENTS", False) : 0;
     x11::ErrorTrapState trap;
-    WindowSpec spec;
+    WindowSpec request;
     Rect monitor;
 };
 
@@ -153,7 +153,7 @@ TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
         SCOPED_TRACE(c.what);
         auto [placed, client, at] = Follow();
         const ::Window frame =
-            Window(root, at, spec.width + built.left + built.right, spec.height + built.top + built.bottom);
+            Window(root, at, request.width + built.left + built.right, request.height + built.top + built.bottom);
         const Point inFrame{built.left, built.top};
         XReparentWindow(d, client, frame, inFrame.x, inFrame.y);
         if (c.mapped == Mapped::BeforeReparenting) XMapWindow(d, frame);
@@ -172,7 +172,8 @@ TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
         // Moved only for a frame taken that differs from the none it was
         // centred for.
         const bool moved = c.taken && *c.taken != FrameExtents{};
-        EXPECT_EQ(Corner(client), moved ? x11::CentredOrigin(monitor, spec.width, spec.height, *c.taken) : inFrame);
+        EXPECT_EQ(Corner(client),
+                  moved ? x11::CentredOrigin(monitor, request.width, request.height, *c.taken) : inFrame);
         XDestroyWindow(d, frame);
         XSync(d, False);
     }
