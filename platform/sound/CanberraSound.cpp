@@ -33,10 +33,11 @@
 //
 // libcanberra is not linked but opened (dlopen) on the sound thread: when
 // it starts where a server may answer, else for the first cue that needs
-// it (one that goes to a server, or one ALSA's path cannot play itself). Loaded at exec, it and what it brings along
-// (vorbis, ogg, tdb, ltdl, ALSA) would delay the splash, which plays no
-// sound (docs/performance.md has the figure); where every cue goes to ALSA,
-// it is never needed. A machine without it plays to ALSA alone.
+// it (one that goes to a server, or one ALSA's path cannot play itself).
+// Loaded at exec, it and what it brings along (vorbis, ogg, tdb, ltdl, ALSA)
+// would delay the splash, which plays no sound (docs/performance.md has the
+// figure); where every cue goes to ALSA, it is never needed. A machine
+// without it plays to ALSA alone.
 //
 // libcanberra loads its driver (libcanberra-alsa.so, libcanberra-pulse.so)
 // as a module of its own and unloads it when the context is destroyed. The
