@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/x11/XcbCalls.h"
-#include "platform/x11/XcbReply.h"
 
 namespace vanishio::x11 {
 
@@ -31,20 +30,6 @@ bool RootReconfigured(Display* display, unsigned long root) {
 
 }  // namespace
 
-bool ListsMonitors(const xcb_randr_query_version_reply_t* version) {
-    if (!version) return false;
-    return version->major_version > kMonitorsListedFrom.major ||
-           (version->major_version == kMonitorsListedFrom.major && version->minor_version >= kMonitorsListedFrom.minor);
-}
-
-std::vector<Monitor> MonitorsOf(const XcbCalls& xcb, const xcb_randr_get_monitors_reply_t& reply) {
-    std::vector<Monitor> monitors;
-    for (auto it = xcb.xcb_randr_get_monitors_monitors_iterator(&reply); it.rem > 0;
-         xcb.xcb_randr_monitor_info_next(&it))
-        monitors.push_back({{it.data->x, it.data->y, it.data->width, it.data->height}, it.data->primary != 0});
-    return monitors;
-}
-
 Rect ChooseMonitor(const std::vector<Monitor>& monitors, Rect whole) {
     if (monitors.empty()) return whole;
     const Monitor* chosen = &monitors.front();
@@ -62,32 +47,23 @@ Rect ChooseMonitor(const std::vector<Monitor>& monitors, Rect whole) {
 MonitorLookup::MonitorLookup(Display* display, unsigned long root, int screen)
     : xcb_(std::make_shared<const XcbCalls>()), display_(display), screen_(screen), root_(root) {}
 
-MonitorLookup::MonitorLookup(std::shared_ptr<const XcbCalls> xcb, Display* display, unsigned long root, int screen,
-                             bool listed, std::optional<std::vector<Monitor>> first)
-    : xcb_(std::move(xcb)), display_(display), screen_(screen), root_(root), listed_(listed), first_(std::move(first)) {
-}
+MonitorLookup::MonitorLookup(std::shared_ptr<const XcbCalls> xcb, Randr randr, Display* display, unsigned long root,
+                             int screen, bool listed, std::optional<std::vector<Monitor>> first)
+    : xcb_(std::move(xcb)), randr_(randr), display_(display), screen_(screen), root_(root), listed_(listed),
+      first_(std::move(first)) {}
 
 Rect MonitorLookup::Primary() {
     if (!display_) return {};
     const Rect whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
-    if (!xcb_->XGetXCBConnection || !xcb_->Randr()) return whole;
+    if (!xcb_->XGetXCBConnection) return whole;
     xcb_connection_t* c = xcb_->XGetXCBConnection(display_);
-    if (!listed_) {
-        const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, xcb_->randrId);
-        listed_ = false;
-        if (randr && randr->present) {
-            const auto version = TakeReply<xcb_randr_query_version_reply_t>(
-                c, xcb_->xcb_randr_query_version(c, kMonitorsListedFrom.major, kMonitorsListedFrom.minor),
-                xcb_->xcb_randr_query_version_reply);
-            listed_ = ListsMonitors(version.get());
-        }
-    }
+    if (!listed_)
+        listed_ = randr_.Present(c) && ListsMonitors(TakeVersion(c, randr_.AskVersion(c, kMonitorsListedFrom)).get());
     if (!*listed_) return whole;
     if (first_ && !RootReconfigured(display_, root_)) return ChooseMonitor(*std::exchange(first_, std::nullopt), whole);
     first_.reset();
-    const auto reply = TakeReply<xcb_randr_get_monitors_reply_t>(
-        c, xcb_->xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root_), 1), xcb_->xcb_randr_get_monitors_reply);
-    return reply ? ChooseMonitor(MonitorsOf(*xcb_, *reply), whole) : whole;
+    const auto reply = TakeMonitors(c, randr_.AskMonitors(c, static_cast<xcb_window_t>(root_)));
+    return reply ? ChooseMonitor(MonitorsOf(*reply), whole) : whole;
 }
 
 }  // namespace vanishio::x11

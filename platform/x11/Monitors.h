@@ -13,31 +13,13 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/x11/RandrRequests.h"
 
 struct _XDisplay;
-struct xcb_connection_t;
-struct xcb_randr_get_monitors_reply_t;
-struct xcb_randr_query_version_reply_t;
 
 namespace vanishio::x11 {
 
 struct XcbCalls;
-
-struct Monitor {
-    Rect area;
-    bool primary = false;
-};
-
-// RandR lists monitors from this version on; the version asked for.
-struct RandrVersion {
-    unsigned major, minor;
-};
-constexpr RandrVersion kMonitorsListedFrom{1, 5};
-// Whether the server's answer to the version asked for lists monitors.
-bool ListsMonitors(const xcb_randr_query_version_reply_t* version);
-
-// RandR's monitors as a reply lists them.
-std::vector<Monitor> MonitorsOf(const XcbCalls& xcb, const xcb_randr_get_monitors_reply_t& reply);
 
 // The monitor to place on among `monitors`, on a root of `whole`.
 Rect ChooseMonitor(const std::vector<Monitor>& monitors, Rect whole);
@@ -48,14 +30,15 @@ public:
     // Asks RandR's version with the first lookup.
     MonitorLookup(_XDisplay* display, unsigned long root, int screen);
     // `listed`: whether RandR lists monitors (1.5); `first`: its list as
-    // asked at the start, for the first window; `xcb`: the calls it was
-    // asked with.
-    MonitorLookup(std::shared_ptr<const XcbCalls> xcb, _XDisplay* display, unsigned long root, int screen, bool listed,
-                  std::optional<std::vector<Monitor>> first);
+    // asked at the start, for the first window; `xcb` and `randr`: what it
+    // was asked through.
+    MonitorLookup(std::shared_ptr<const XcbCalls> xcb, Randr randr, _XDisplay* display, unsigned long root, int screen,
+                  bool listed, std::optional<std::vector<Monitor>> first);
     Rect Primary();
 
 private:
     std::shared_ptr<const XcbCalls> xcb_;
+    Randr randr_;
     _XDisplay* display_ = nullptr;
     int screen_ = 0;
     unsigned long root_ = 0;

@@ -3,17 +3,18 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
+#include "platform/x11/RandrRequests.h"
 #include "platform/x11/XcbCalls.h"
 #include "platform/x11/XcbReply.h"
 
 namespace vanishio::x11 {
 
-StartupAnswers AskAtStart(const XcbCalls& xcb, Display* display, unsigned long root,
+StartupAnswers AskAtStart(const XcbCalls& xcb, Randr& randr, Display* display, unsigned long root,
                           std::span<const std::string> atomNames, std::optional<std::size_t> ownerOf) {
     xcb_connection_t* c = xcb.XGetXCBConnection(display);
     StartupAnswers answers;
 
-    if (xcb.Randr()) xcb_prefetch_extension_data(c, xcb.randrId);
+    randr.Prefetch(c);
     std::vector<xcb_intern_atom_cookie_t> atomCookies;
     atomCookies.reserve(atomNames.size());
     for (const std::string& name : atomNames)
@@ -24,30 +25,26 @@ StartupAnswers AskAtStart(const XcbCalls& xcb, Display* display, unsigned long r
         answers.atoms.push_back(reply ? reply->atom : 0);
     }
 
-    const xcb_query_extension_reply_t* randr = xcb.Randr() ? xcb_get_extension_data(c, xcb.randrId) : nullptr;
-    const bool hasRandr = randr && randr->present;
+    const bool hasRandr = randr.Present(c);
     const bool askOwner = ownerOf && *ownerOf < answers.atoms.size() && answers.atoms[*ownerOf] != 0;
     xcb_get_selection_owner_cookie_t ownerCookie{};
     if (askOwner) ownerCookie = xcb_get_selection_owner(c, static_cast<xcb_atom_t>(answers.atoms[*ownerOf]));
-    xcb_randr_query_version_cookie_t versionCookie{};
-    xcb_randr_get_monitors_cookie_t monitorsCookie{};
+    unsigned versionAsked = 0, monitorsAsked = 0;
     if (hasRandr) {
         // Processed in order: the version is agreed before the monitors are
         // asked for. A server before 1.5 refuses the second.
-        versionCookie = xcb.xcb_randr_query_version(c, kMonitorsListedFrom.major, kMonitorsListedFrom.minor);
-        monitorsCookie = xcb.xcb_randr_get_monitors(c, static_cast<xcb_window_t>(root), 1);
+        versionAsked = randr.AskVersion(c, kMonitorsListedFrom);
+        monitorsAsked = randr.AskMonitors(c, static_cast<xcb_window_t>(root));
     }
     if (askOwner)
         if (const auto reply =
                 TakeReply<xcb_get_selection_owner_reply_t>(c, ownerCookie, xcb_get_selection_owner_reply))
             answers.selectionOwner = reply->owner;
     if (hasRandr) {
-        const auto version =
-            TakeReply<xcb_randr_query_version_reply_t>(c, versionCookie, xcb.xcb_randr_query_version_reply);
+        const auto version = TakeVersion(c, versionAsked);
         answers.monitorsListed = ListsMonitors(version.get());
-        const auto monitors =
-            TakeReply<xcb_randr_get_monitors_reply_t>(c, monitorsCookie, xcb.xcb_randr_get_monitors_reply);
-        if (answers.monitorsListed && monitors) answers.monitors = MonitorsOf(xcb, *monitors);
+        const auto monitors = TakeMonitors(c, monitorsAsked);
+        if (answers.monitorsListed && monitors) answers.monitors = MonitorsOf(*monitors);
     }
     return answers;
 }

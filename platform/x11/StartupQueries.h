@@ -28,8 +28,9 @@ struct StartupAnswers {
 
 // `ownerOf`: the index among `atomNames` of the selection whose owner is
 // wanted, if one is.
-// `display`'s XCB connection comes from `xcb`, which must have it.
-StartupAnswers AskAtStart(const XcbCalls& xcb, _XDisplay* display, unsigned long root,
+// `display`'s XCB connection comes from `xcb`, which must have it; RandR is
+// asked about through `randr`.
+StartupAnswers AskAtStart(const XcbCalls& xcb, Randr& randr, _XDisplay* display, unsigned long root,
                           std::span<const std::string> atomNames, std::optional<std::size_t> ownerOf);
 
 }  // namespace vanishio::x11

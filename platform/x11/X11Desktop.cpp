@@ -121,8 +121,9 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
     const bool wantsSettingsManager = x11::DesktopSettings::WantsSettingsManager(resources);
     auto xcb = std::make_shared<const x11::XcbCalls>();
     if (!xcb->XGetXCBConnection) throw PlatformError("cannot open libX11-xcb.so.1, through which the display is asked");
+    x11::Randr randr;
     x11::StartupAnswers answers =
-        x11::AskAtStart(*xcb, d, x.root, Connection::Atoms::Names(x.screen),
+        x11::AskAtStart(*xcb, randr, d, x.root, Connection::Atoms::Names(x.screen),
                         wantsSettingsManager ? std::optional(Connection::Atoms::kSettingsSelection) : std::nullopt);
     x.atoms = std::make_unique<Connection::Atoms>(answers.atoms);
 
@@ -151,14 +152,14 @@ X11Desktop::X11Desktop(const char* displayName, Milliseconds retiringBound)
                               .xsettingsSelection = a._XSETTINGS_S,
                               .xsettingsSettings = a._XSETTINGS_SETTINGS},
                              resources, wantsSettingsManager ? std::optional(answers.selectionOwner) : std::nullopt);
-    placement_ = x11::Placement(
-        d, x.root, x.screen, x.trap,
-        {.motifHints = a._MOTIF_WM_HINTS,
-         .windowType = a._NET_WM_WINDOW_TYPE,
-         .windowTypeNormal = a._NET_WM_WINDOW_TYPE_NORMAL,
-         .requestFrameExtents = a._NET_REQUEST_FRAME_EXTENTS,
-         .frameExtents = a._NET_FRAME_EXTENTS},
-        x11::MonitorLookup(std::move(xcb), d, x.root, x.screen, answers.monitorsListed, std::move(answers.monitors)));
+    placement_ = x11::Placement(d, x.root, x.screen, x.trap,
+                                {.motifHints = a._MOTIF_WM_HINTS,
+                                 .windowType = a._NET_WM_WINDOW_TYPE,
+                                 .windowTypeNormal = a._NET_WM_WINDOW_TYPE_NORMAL,
+                                 .requestFrameExtents = a._NET_REQUEST_FRAME_EXTENTS,
+                                 .frameExtents = a._NET_FRAME_EXTENTS},
+                                x11::MonitorLookup(std::move(xcb), randr, d, x.root, x.screen, answers.monitorsListed,
+                                                   std::move(answers.monitors)));
     handOver_ = x11::HandOver(d, x.root, x.screen,
                               {.supported = a._NET_SUPPORTED,
                                .frameDrawn = a._NET_WM_FRAME_DRAWN,
