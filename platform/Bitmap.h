@@ -14,7 +14,7 @@ struct Bitmap {
     std::vector<std::uint32_t> pixels;  // width * height, 0xAARRGGBB premultiplied
 
     Bitmap() = default;
-    Bitmap(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+    Bitmap(int w, int h, std::uint32_t fill = 0);
 
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
