@@ -147,22 +147,16 @@ Expected<std::unique_ptr<ScreenInstance>> ScreenInstance::Make(const ScreenDef& 
         return pictured.error();
     }
 
-    const SystemColours colours = desktop.Colours();
-    const ScreenView view{def, instance->width, instance->height, instance->controls, colours, dpi, instance->look};
-    if (SolePicture(view) && instance->pictures.size() == 1) {
-        // Drawn, it would be the picture again, in a second bitmap as large
-        // (a megabyte of fresh memory at 192 dpi) before the window is shown.
-        // Drawn later, its control reads the image: Render makes the new one
-        // before the old is replaced.
-        instance->image = std::move(instance->pictures.front());
-        instance->pictures.clear();
-        instance->controls.front().picture = &instance->image;
-    } else {
-        instance->image = renderer.Render(view);
-    }
-
-    desktop.Present(instance->window, instance->image);
+    instance->Present(desktop, renderer, desktop.Colours());
     return instance;
+}
+
+void ScreenInstance::Present(Desktop& desktop, Renderer& renderer, const SystemColours& colours) const {
+    const ScreenView view{def, width, height, controls, colours, dpi, look};
+    // Drawn, a whole picture would be the picture again, in a second bitmap
+    // as large (a megabyte of fresh memory at 192 dpi).
+    if (const Bitmap* picture = SolePicture(view)) desktop.Present(window, *picture);
+    else desktop.Present(window, renderer.Render(view));
 }
 
 }  // namespace vanishio

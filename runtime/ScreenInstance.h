@@ -2,9 +2,9 @@
 // A loaded screen and all it owns: its window, its pictures (decoded and
 // brought to the size they are drawn at), its
 // controls placed in pixels at the density it was laid out for, its timers
-// on their grid, the state of its button and labels, and the image its
-// window shows. Load builds one from its ScreenDef; the screen manager runs
-// it.
+// on their grid and the state of its button and labels. What its window
+// shows is the desktop's to keep: the screen is drawn anew each time it
+// changes. Load builds one from its ScreenDef; the screen manager runs it.
 
 #include <memory>
 #include <vector>
@@ -60,13 +60,16 @@ struct ScreenInstance {
         for (Timer& t : timers) t.due = now + t.interval;
     }
 
+    // Draws it as it looks now, in `colours`, and shows that in its window.
+    // A screen that is one whole picture (SolePicture, Drawing.h) is shown
+    // from the picture itself.
+    void Present(Desktop& desktop, Renderer& renderer, const SystemColours& colours) const;
+
     const ScreenDef& def;
     WindowId window = 0;
     int width = 0, height = 0;  // client pixels
     int dpi = kStandardDpi;     // the density it was laid out at
-    // As drawn; PlacedControl points into it, or at `image` for a screen
-    // that is one whole picture (SolePicture, Drawing.h): then that picture
-    // is the image, and not kept twice.
+    // As drawn; PlacedControl points into it.
     std::vector<Bitmap> pictures;
     std::vector<PlacedControl> controls;  // labels, images, button; list order
     std::vector<Timer> timers;
@@ -76,7 +79,6 @@ struct ScreenInstance {
     ButtonLook look;
     bool active = false;     // its window has the keyboard
     bool redrawDue = false;  // its look changed while an event was handled
-    Bitmap image;            // what the window shows
 };
 
 }  // namespace vanishio

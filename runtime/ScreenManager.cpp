@@ -98,11 +98,6 @@ std::optional<WindowId> ScreenManager::WindowOf(std::string_view screen) const {
     return std::nullopt;
 }
 
-const Bitmap* ScreenManager::RenderedImage(std::string_view screen) const {
-    const ScreenInstance* instance = LoadedInstance(screen);
-    return instance ? &instance->image : nullptr;
-}
-
 // ---- Showing and unloading -------------------------------------------------
 
 void ScreenManager::Show(const ScreenDef& screen) {
@@ -270,10 +265,7 @@ void ScreenManager::Redraw(ScreenInstance& instance, bool always) {
     look.pressed = instance.button && instance.input.ButtonDown();
     if (look == instance.look && !always) return;
     instance.look = look;
-    const SystemColours colours = desktop_.Colours();
-    instance.image = renderer_->Render(
-        {instance.def, instance.width, instance.height, instance.controls, colours, instance.dpi, instance.look});
-    desktop_.Present(instance.window, instance.image);
+    instance.Present(desktop_, *renderer_, desktop_.Colours());
 }
 
 // A button let go, a screen that lost the keyboard to a newer one: drawn

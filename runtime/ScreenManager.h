@@ -84,7 +84,6 @@ public:
     bool IsLoaded(std::string_view screen) const;
     std::vector<std::string_view> LoadedScreens() const;  // in load order
     std::optional<WindowId> WindowOf(std::string_view screen) const;
-    const Bitmap* RenderedImage(std::string_view screen) const;
     std::optional<TimePoint> NextTick() const;
     // What the message box said, once the program has failed.
     const std::optional<std::string>& FailureMessage() const { return failure_; }

@@ -49,15 +49,16 @@ int main(int argc, char** argv) {
         desktop.SetHorizon(OffscreenDesktop::kStart);
         ScreenManager manager(desktop, screens::kScreenTable, nullptr);
         manager.Start(def->name);
-        const Bitmap* image = manager.RenderedImage(def->name);
-        if (!image) {
+        const std::optional<WindowId> window = manager.WindowOf(def->name);
+        const OffscreenDesktop::Window* shown = window ? desktop.Find(*window) : nullptr;
+        if (!shown) {
             std::fprintf(stderr, "%s: could not be loaded: %s\n", std::string(def->name).c_str(),
                          manager.FailureMessage().value_or("").c_str());
             ++failures;
             continue;
         }
         const std::filesystem::path file = folder / (std::string(def->name) + ".png");
-        if (const Expected<void> written = WritePng(*image, file.string()); !written) {
+        if (const Expected<void> written = WritePng(shown->image, file.string()); !written) {
             std::fprintf(stderr, "%s\n", written.error().message.c_str());
             ++failures;
         }

@@ -28,9 +28,12 @@
 #include "runtime/ScreenInstance.h"
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
+#include "tests/support/ShownImage.h"
 
 namespace vanishio::screens {
 namespace {
+
+using vanishio::testing::ShownImage;
 
 // The standard density first; each of the others is held up against it.
 constexpr int kDensities[] = {96, 120, 144, 192, 288};
@@ -127,7 +130,7 @@ TEST(Density, WindowsFollowTheDensityAndEveryPictureFillsItsBoxInsideTheBorder) 
             ASSERT_TRUE(window);
             EXPECT_EQ(window->request.width, WindowPixels(*screen, dpi).width);
             EXPECT_EQ(window->request.height, WindowPixels(*screen, dpi).height);
-            const Bitmap& shown = *manager.RenderedImage(screen->name);
+            const Bitmap& shown = *ShownImage(desktop, manager, screen->name);
 
             for (std::size_t i = 0; i < screen->controls.size(); ++i) {
                 const ControlDef& c = screen->controls[i];
@@ -214,7 +217,7 @@ TEST(Density, DrawnLinesAreAsThickAsADensityPixel) {
         desktop.SetDpi(c.dpi);
         ScreenManager manager(desktop, kScreenTable, nullptr);
         manager.Show(frmCard5);
-        const Bitmap& cards = *manager.RenderedImage("frmCard5");
+        const Bitmap& cards = *ShownImage(desktop, manager, "frmCard5");
         const Rect box = BoxAt(*frmCard5.Find("Image3"), c.dpi);
         const int y = box.y + box.height / 2;
         const auto pixel = [&](int index) { return OpaquePixel(colours.rgb[static_cast<std::size_t>(index)]); };
@@ -226,7 +229,7 @@ TEST(Density, DrawnLinesAreAsThickAsADensityPixel) {
         for (int x = right - c.line; x > right - 2 * c.line; --x) EXPECT_EQ(cards.at(x, y), pixel(k3DLight)) << x;
 
         manager.Show(frmFinal);
-        const Bitmap& final = *manager.RenderedImage("frmFinal");
+        const Bitmap& final = *ShownImage(desktop, manager, "frmFinal");
         EXPECT_EQ(final.width, TwipsToPixels(frmFinal.ClientWidth, c.dpi) + 2 * c.line);
         for (int x = 0; x < c.line; ++x) EXPECT_EQ(final.at(x, final.height / 2), pixel(kWindowFrame)) << x;
         EXPECT_NE(final.at(c.line, final.height / 2), pixel(kWindowFrame));

@@ -19,11 +19,13 @@
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "tests/support/ShownImage.h"
 #include "tests/support/Silence.h"
 
 namespace vanishio::screens {
 namespace {
 
+using testing::ShownImage;
 using testing::Silence;
 
 void RequireFontCase(const char* wanted) {
@@ -42,7 +44,7 @@ TEST(FontFallback, OnlyDejaVuInstalledEveryTextIsStillDrawn) {
     ScreenManager manager(desktop, kScreenTable, nullptr);
     for (const ScreenDef* screen : kScreenTable) {
         manager.Show(*screen);
-        const Bitmap& shown = *manager.RenderedImage(screen->name);
+        const Bitmap& shown = *ShownImage(desktop, manager, screen->name);
         for (const ControlDef& c : screen->controls) {
             if ((c.kind != ControlKind::Label && c.kind != ControlKind::CommandButton) || !HasInk(c.Caption)) continue;
             // Some pixel of the box is neither its background nor the screen's: the text's ink.

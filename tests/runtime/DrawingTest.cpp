@@ -13,9 +13,12 @@
 #include "runtime/Pictures.h"
 #include "runtime/ScreenManager.h"
 #include "screens/ScreenTable.h"
+#include "tests/support/ShownImage.h"
 
 namespace vanishio {
 namespace {
+
+using vanishio::testing::ShownImage;
 
 using enum ControlKind;
 
@@ -337,7 +340,7 @@ TEST(Drawing, AutoSizeLabelTakesItsCaptionsOneLineBoxFromLeftAndTop) {
     desktop.SetHorizon(OffscreenDesktop::kStart);
     ScreenManager manager(desktop, kFittedTable, nullptr);
     manager.Start("frmFitted");
-    const Bitmap* out = manager.RenderedImage("frmFitted");
+    const Bitmap* out = ShownImage(desktop, manager, "frmFitted");
     ASSERT_NE(out, nullptr);
 
     FontSet fonts;
@@ -357,7 +360,7 @@ TEST(Drawing, ChangedColourSchemeRendersInTheNewColours) {
     desktop.SetHorizon(OffscreenDesktop::kStart + Milliseconds(10));
     ScreenManager manager(desktop, screens::kScreenTable, nullptr);
     manager.Start("frmWelcome");
-    const Bitmap before = *manager.RenderedImage("frmWelcome");
+    const Bitmap before = *ShownImage(desktop, manager, "frmWelcome");
     EXPECT_EQ(before.at(0, 0), Px(SystemColours::Standard().rgb[kButtonFace]));
     EXPECT_EQ(before.at(18, 11), Px(SystemColours::Standard().rgb[kCaptionText]));  // inside Label2
 
@@ -367,7 +370,7 @@ TEST(Drawing, ChangedColourSchemeRendersInTheNewColours) {
     desktop.SetColours(scheme);
     desktop.Post({.kind = InputKind::SchemeChanged, .time = desktop.Now()});
     manager.RunUntilIdle();
-    const Bitmap& after = *manager.RenderedImage("frmWelcome");
+    const Bitmap& after = *ShownImage(desktop, manager, "frmWelcome");
     EXPECT_EQ(after.at(0, 0), Px(0x204060));
     EXPECT_EQ(after.at(18, 11), Px(0xFFFF00));
     EXPECT_EQ(after.at(16, 8), Px(kShadow)) << "the label's edge follows the scheme too";
@@ -383,14 +386,14 @@ TEST(Drawing, ScreenShownFromItsPictureIsThePictureAgainWhenDrawnAgain) {
     manager.Start("frmFlash");
     const Expected<DecodedPicture> splash = DecodePicture(assets::splashPicture);
     ASSERT_TRUE(splash);
-    EXPECT_TRUE(*manager.RenderedImage("frmFlash") == splash->Natural());
+    EXPECT_TRUE(*ShownImage(desktop, manager, "frmFlash") == splash->Natural());
 
     SystemColours scheme = Scheme();
     scheme.rgb[kButtonFace] = 0x204060;
     desktop.SetColours(scheme);
     desktop.Post({.kind = InputKind::SchemeChanged, .time = desktop.Now()});
     manager.RunUntilIdle();
-    EXPECT_TRUE(*manager.RenderedImage("frmFlash") == splash->Natural());
+    EXPECT_TRUE(*ShownImage(desktop, manager, "frmFlash") == splash->Natural());
 }
 
 // ---- The real screens --------------------------------------------------------
@@ -400,7 +403,7 @@ Bitmap Shown(std::string_view screen) {
     desktop.SetHorizon(OffscreenDesktop::kStart);
     ScreenManager manager(desktop, screens::kScreenTable, nullptr);
     manager.Start(screen);
-    const Bitmap* image = manager.RenderedImage(screen);
+    const Bitmap* image = ShownImage(desktop, manager, screen);
     return image ? *image : Bitmap{};
 }
 

@@ -12,9 +12,12 @@
 
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "runtime/ScreenGeometry.h"
+#include "tests/support/ShownImage.h"
 
 namespace vanishio {
 namespace {
+
+using vanishio::testing::ShownImage;
 
 using namespace std::chrono_literals;
 using enum ControlKind;
@@ -327,7 +330,7 @@ TEST(ScreenManagerWindows, WindowsGetTheFrameTitleAndSizeOfTheirScreen) {
     EXPECT_EQ(c.request.frame, Frame::Undecorated);
     EXPECT_EQ(c.request.width, 102);
     EXPECT_EQ(c.request.height, 102);
-    const Bitmap& drawn = *m.RenderedImage("C");
+    const Bitmap& drawn = *ShownImage(d, m, "C");
     const std::uint32_t frame = OpaquePixel(SystemColours::Standard().rgb[kWindowFrame]);
     ASSERT_EQ(drawn.width, 102);
     for (const auto& [x, y] : {std::pair{0, 0}, {101, 0}, {0, 101}, {101, 101}, {50, 0}, {0, 50}, {101, 50}, {50, 101}})
@@ -386,7 +389,7 @@ TEST_F(ScreenManagerTest, TheButtonComesUpAfterTheClickSoAScreenThatGoesIsNotDra
     // Released off the button: no click, and the button is drawn up again.
     RunUntil(710ms);  // C's timer, 700 ms after the click, shows B afresh
     const WindowId again = Window("B");
-    const Bitmap up = *manager.RenderedImage("B");
+    const Bitmap up = *ShownImage(desktop, manager, "B");
     desktop.Post({.kind = InputKind::PointerPress,
                   .window = again,
                   .x = 12,

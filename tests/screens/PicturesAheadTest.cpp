@@ -20,11 +20,13 @@
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
 #include "tests/support/ForwardingDesktop.h"
+#include "tests/support/ShownImage.h"
 #include "tests/support/Silence.h"
 
 namespace vanishio::screens {
 namespace {
 
+using vanishio::testing::ShownImage;
 using vanishio::testing::Silence;
 
 // The splash as the start screen shows it.
@@ -33,7 +35,7 @@ Bitmap StartImage(std::optional<PicturesDecodedAhead> ahead) {
     Silence sound;
     Trick trick(desktop, sound, std::move(ahead));
     trick.Start();
-    const Bitmap* image = trick.Manager().RenderedImage(kStartScreen.name);
+    const Bitmap* image = ShownImage(desktop, trick.Manager(), kStartScreen.name);
     EXPECT_NE(image, nullptr);
     return image ? *image : Bitmap{};
 }

@@ -18,11 +18,13 @@
 #include "runtime/Pictures.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "tests/support/ShownImage.h"
 #include "tests/support/Silence.h"
 
 namespace vanishio::screens {
 namespace {
 
+using vanishio::testing::ShownImage;
 using vanishio::testing::Silence;
 
 enum class Ground { Opaque, OpaqueWhite, Transparent };
@@ -218,7 +220,7 @@ protected:
 
     const Bitmap& Show(const ScreenDef& screen) {
         trick.Manager().Show(screen);
-        const Bitmap* shown = trick.Manager().RenderedImage(screen.name);
+        const Bitmap* shown = ShownImage(desktop, trick.Manager(), screen.name);
         if (!shown) throw std::runtime_error("nothing drawn for " + std::string(screen.name));
         return *shown;
     }

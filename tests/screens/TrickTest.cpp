@@ -13,9 +13,12 @@
 #include "platform/offscreen/OffscreenDesktop.h"
 #include "screens/ScreenTable.h"
 #include "screens/Trick.h"
+#include "tests/support/ShownImage.h"
 
 namespace vanishio::screens {
 namespace {
+
+using vanishio::testing::ShownImage;
 
 using namespace std::chrono_literals;
 constexpr TimePoint T0 = OffscreenDesktop::kStart;
@@ -312,11 +315,11 @@ TEST_F(TrickTest, ClosingAnyScreenThroughTheWindowManagerEndsTheProgram) {
 
 TEST_F(TrickTest, AScreenShowsTheSameEveryTimeItIsShown) {
     RunToTheCards();
-    const Bitmap first = *manager.RenderedImage("frmCard6");
+    const Bitmap first = *ShownImage(desktop, manager, "frmCard6");
     Press(frmCard6, "Label1");
     RunUntil(15000ms);
     ASSERT_TRUE(manager.IsLoaded("frmCard6"));
-    EXPECT_TRUE(*manager.RenderedImage("frmCard6") == first);
+    EXPECT_TRUE(*ShownImage(desktop, manager, "frmCard6") == first);
 }
 
 }  // namespace
