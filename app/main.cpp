@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -49,15 +50,23 @@ int main(int argc, char** argv) {
     case vanishio::CommandLine::Request::ShowVersion: return Print(vanishio::VersionLine()) ? 0 : 1;
     case vanishio::CommandLine::Request::RunTrick: break;
     }
+    int status = 0;
     try {
         // The splash is decoded while the display is opened, not after.
         vanishio::PicturesDecodedAhead startPictures = vanishio::screens::Trick::DecodeStartPicturesAhead();
         vanishio::X11Desktop desktop(command->display ? command->display->c_str() : nullptr);
         vanishio::CanberraSound sound;
         vanishio::screens::Trick trick(desktop, sound, std::move(startPictures));
-        return trick.Run();
+        status = trick.Run();
     } catch (const vanishio::PlatformError& e) {
         std::fprintf(stderr, "%s: %s\n", vanishio::kCommandName, e.what());
         return 1;
     }
+    // Everything of the run is gone by now: its windows, the display, the
+    // sound thread. What the libraries would still do on the way out (the
+    // finalisers of the two dozen that sound and fonts bring in) is only
+    // freeing what the process's end frees anyway, and it would first read
+    // in a last page of code of each.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
