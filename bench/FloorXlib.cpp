@@ -37,7 +37,11 @@ int main(int argc, char** argv) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             pixels[y * width + x] = 0xff000000u | (x * 255 / width) << 16 | (y * 255 / height) << 8 | 0x80;
-    Window first = ShowPicture(d, pixels.data(), width, height, "floor", click ? ButtonReleaseMask : 0);
+    // The press is taken as well as the release, as any button takes it: a
+    // press no window of its own asks for goes on to the frame, and where
+    // the window manager listens there (xfwm4) the release goes with it.
+    Window first =
+        ShowPicture(d, pixels.data(), width, height, "floor", click ? ButtonPressMask | ButtonReleaseMask : 0);
     return WaitForTheEnd(d, once, [&](Window released) {
         if (released != first) return;
         ShowPicture(d, pixels.data(), width, height, "floor-next");
