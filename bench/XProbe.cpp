@@ -217,6 +217,18 @@ const vanishio::ControlDef* ButtonOf(const std::string& screen) {
     return nullptr;
 }
 
+// Why a run was given up: what the probe waited a minute for.
+std::string NothingHappened(const std::vector<std::string>& program, const std::vector<ShownScreen>& seen,
+                            const std::optional<std::pair<std::string, Nanos>>& released) {
+    const std::string name = std::filesystem::path(program[0]).filename();
+    if (released)
+        return name + ": " + released->first +
+               " was clicked and no next window was shown, nor did the program end, within a minute: the click "
+               "did not reach the window, or the program did not act on it";
+    if (seen.empty()) return name + ": no window was shown within a minute of its start";
+    return name + ": " + seen.back().screen + " was shown and nothing followed within a minute";
+}
+
 struct ProgramFigures {
     Summary clicks, peaks;
     TraceFigures trace;
@@ -234,7 +246,7 @@ void DriveOnce(Watcher& observer, const Options& options, const std::vector<std:
     std::optional<std::pair<std::string, Nanos>> released;  // the screen clicked and when
     for (;;) {
         const auto next = observer.Next(child, Now() + 60'000'000'000);
-        if (std::holds_alternative<TimedOut>(next)) GiveUp(child, "nothing happened for a minute");
+        if (std::holds_alternative<TimedOut>(next)) GiveUp(child, NothingHappened(program, seen, released));
         if (const auto* ended = std::get_if<Ended>(&next)) {
             if (released) {
                 figures.clicks.Add(Ms(ended->at - released->second));
