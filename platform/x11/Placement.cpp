@@ -168,7 +168,10 @@ void Placement::FrameWindowSeen(unsigned long client, Placed& placed) {
     XWindowAttributes outer{};
     if (!XGetWindowAttributes(display_, placed.outermostFrame, &outer) || outer.map_state != IsViewable) return;
     if (TakeAnnouncedFrame(client, placed)) return;
-    if (auto frame = FrameFromGeometry(client, placed, {outer.x, outer.y, outer.width, outer.height}))
+    // A window's size leaves out its own border, which twm draws around its
+    // frame window: the frame reaches to the border's outer edge.
+    const int border = 2 * outer.border_width;
+    if (auto frame = FrameFromGeometry(client, placed, {outer.x, outer.y, outer.width + border, outer.height + border}))
         FrameSeen(client, placed, *frame);
 }
 

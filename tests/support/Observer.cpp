@@ -144,6 +144,16 @@ Rect Observer::ClientGeometry(unsigned long window) {
     return {x, y, attrs.width, attrs.height};
 }
 
+Rect Observer::OuterGeometry(unsigned long window) {
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(impl_->display.get(), window, &attrs)) return {};
+    const int border = attrs.border_width;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(impl_->display.get(), window, impl_->root(), -border, -border, &x, &y, &child);
+    return {x, y, attrs.width + 2 * border, attrs.height + 2 * border};
+}
+
 bool Observer::Viewable(unsigned long window) {
     XWindowAttributes attrs{};
     return XGetWindowAttributes(impl_->display.get(), window, &attrs) && attrs.map_state == IsViewable;

@@ -55,6 +55,7 @@ public:
     std::optional<vanishio::FrameExtents> FrameExtents(unsigned long window);
     std::optional<SizeHints> NormalHints(unsigned long window);
     Rect ClientGeometry(unsigned long window);  // the client area on the root window
+    Rect OuterGeometry(unsigned long window);   // the same, the window's own border included
     bool Viewable(unsigned long window);
     // The child of the root that holds `client`: its frame, or itself.
     unsigned long TopLevelOf(unsigned long client);

@@ -68,10 +68,10 @@ protected:
         return followed;
     }
     // An override-redirect window, unmapped.
-    ::Window Window(::Window parent, Point at, int width, int height) {
+    ::Window Window(::Window parent, Point at, int width, int height, unsigned border = 0) {
         XSetWindowAttributes attrs{};
         attrs.override_redirect = True;
-        return XCreateWindow(d, parent, at.x, at.y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        return XCreateWindow(d, parent, at.x, at.y, static_cast<unsigned>(width), static_cast<unsigned>(height), border,
                              CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
     }
     // Where a window stands in its parent.
@@ -131,7 +131,8 @@ TEST_F(AnnouncedFrameTest, OnlyAFrameThatCouldBeOneIsTakenForTheCentring) {
 
 // A window manager that frames the window in steps: a frame window sized
 // for a title bar and a handle, which it may shrink, announce and map
-// later. The client sits in it below the title bar.
+// later. The client sits in it below the title bar. A frame window may have
+// a border of its own (twm's), outside its size.
 TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
     const FrameExtents built{0, 0, 18, 4};
     // Mapped before the reparenting is handled: no MapNotify of it comes.
@@ -141,6 +142,7 @@ TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
         Mapped mapped;
         std::optional<FrameExtents> announced;  // written, its PropertyNotify not handled yet
         std::optional<FrameExtents> taken;
+        unsigned border = 0;  // the frame window's
     } cases[] = {
         {"not mapped yet", Mapped::Not, std::nullopt, std::nullopt},
         {"not mapped yet, its frame announced", Mapped::Not, FrameExtents{0, 0, 0, 0}, std::nullopt},
@@ -148,12 +150,14 @@ TEST_F(AnnouncedFrameTest, AFrameWindowTellsItsFrameOnlyOnceItIsOnTheDisplay) {
         {"mapped, another frame announced", Mapped::AfterReparenting, FrameExtents{0, 0, 0, 0},
          FrameExtents{0, 0, 0, 0}},
         {"mapped before the reparenting was handled", Mapped::BeforeReparenting, std::nullopt, built},
+        {"mapped, a border around the frame window", Mapped::AfterReparenting, std::nullopt,
+         FrameExtents{built.left + 2, built.right + 2, built.top + 2, built.bottom + 2}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto [placed, client, at] = Follow();
-        const ::Window frame =
-            Window(root, at, request.width + built.left + built.right, request.height + built.top + built.bottom);
+        const ::Window frame = Window(root, at, request.width + built.left + built.right,
+                                      request.height + built.top + built.bottom, c.border);
         const Point inFrame{built.left, built.top};
         XReparentWindow(d, client, frame, inFrame.x, inFrame.y);
         if (c.mapped == Mapped::BeforeReparenting) XMapWindow(d, frame);

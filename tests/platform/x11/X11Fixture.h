@@ -116,13 +116,13 @@ protected:
 
     // Where the outer window, frame included, would stand if centred.
     // Where a frame is not announced, the window manager's outermost window
-    // around the client is the outer window.
+    // around the client, its border included, is the outer window.
     bool Centred(unsigned long xid, int tolerance = 1) {
         Rect g = observer->ClientGeometry(xid);
         FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
         if (const unsigned long outer = observer->TopLevelOf(xid);
             !observer->FrameExtents(xid) && outer && outer != xid)
-            g = observer->ClientGeometry(outer);
+            g = observer->OuterGeometry(outer);
         const Point want = x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, f);
         return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;
     }
