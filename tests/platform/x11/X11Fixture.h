@@ -51,9 +51,13 @@ protected:
     }
 
     // The display is left as it was found: every window the test made is
-    // gone, for the window manager too.
+    // gone, for the window manager too. The window manager is let take up
+    // every window first: twm, handling the map of a window already
+    // destroyed, finds none of its hints and waits, with the server
+    // grabbed, for the user to place it.
     void TearDown() override {
         if (!observer) return;
+        EXPECT_TRUE(WindowManagerCaughtUp()) << "the window manager is still busy with the test's windows";
         desktop.reset();
         EXPECT_TRUE(WindowManagerCaughtUp()) << "the window manager still holds the test's windows";
     }
