@@ -37,13 +37,6 @@ protected:
         added_.push_back(bare);
     }
 
-    // The outer window, frame included, on the root.
-    Rect Outer(unsigned long xid) {
-        const Rect g = observer->ClientGeometry(xid);
-        const FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
-        return {g.x - f.left, g.y - f.top, g.width + f.left + f.right, g.height + f.top + f.bottom};
-    }
-
     // Where the window stands once `placed` holds of it (the desktop may
     // have to read what the window manager said of its frame first), or
     // where it stood when that gave up; either once the window manager has

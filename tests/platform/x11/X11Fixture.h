@@ -118,17 +118,23 @@ protected:
         return std::ranges::count_if(events, [&](const InputEvent& e) { return e.kind == kind && e.key == key; });
     }
 
-    // Where the outer window, frame included, would stand if centred.
-    // Where a frame is not announced, the window manager's outermost window
-    // around the client, its border included, is the outer window.
+    // The outer window, frame included, on the root. Where a frame is not
+    // announced, the window manager's outermost window around the client,
+    // its border included, is the outer window.
+    Rect Outer(unsigned long xid) {
+        if (const auto f = observer->FrameExtents(xid)) {
+            const Rect g = observer->ClientGeometry(xid);
+            return {g.x - f->left, g.y - f->top, g.width + f->left + f->right, g.height + f->top + f->bottom};
+        }
+        const unsigned long outer = observer->TopLevelOf(xid);
+        return outer && outer != xid ? observer->OuterGeometry(outer) : observer->ClientGeometry(xid);
+    }
+
+    // Whether the outer window stands where it would if centred.
     bool Centred(unsigned long xid, int tolerance = 1) {
-        Rect g = observer->ClientGeometry(xid);
-        FrameExtents f = observer->FrameExtents(xid).value_or(FrameExtents{});
-        if (const unsigned long outer = observer->TopLevelOf(xid);
-            !observer->FrameExtents(xid) && outer && outer != xid)
-            g = observer->OuterGeometry(outer);
-        const Point want = x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, f);
-        return std::abs(g.x - f.left - want.x) <= tolerance && std::abs(g.y - f.top - want.y) <= tolerance;
+        const Rect g = Outer(xid);
+        const Point want = x11::CentredOrigin(observer->PrimaryMonitor(), g.width, g.height, FrameExtents{});
+        return std::abs(g.x - want.x) <= tolerance && std::abs(g.y - want.y) <= tolerance;
     }
 
     // Created, showing `image` and shown, without waiting for anything.
