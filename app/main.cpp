@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/CommandLine.h"
 #include "platform/ProgramName.h"
 #include "platform/sound/CanberraSound.h"
@@ -68,5 +72,10 @@ int main(int argc, char** argv) {
     // freeing what the process's end frees anyway, and it would first read
     // in a last page of code of each.
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check would have run among those handlers: where the
+    // sanitizers are built in, it still runs, as at an ordinary end.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(status);
 }
