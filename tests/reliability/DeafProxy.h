@@ -13,10 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <thread>
 
 #include "platform/UniqueFd.h"
+#include "tests/support/Eventually.h"
 
 namespace vanishio::testing {
 
@@ -50,7 +52,13 @@ public:
 
     bool Ready() const { return listener_.get() >= 0 && wake_.get() >= 0; }
     std::string Name() const { return ":" + std::to_string(number_); }
-    void StopReading() { Signal(kDeaf); }
+    // Returns once the client's next request can reach nothing: whatever
+    // the client writes after is refused, however late the passing thread
+    // runs. False if the connection had ended before.
+    [[nodiscard]] bool StopReading() {
+        Signal(kDeaf);
+        return deafened_.wait_for(kPatience) == std::future_status::ready;
+    }
 
 private:
     static constexpr std::uint64_t kDeaf = 1, kEnd = 1000;
@@ -95,7 +103,14 @@ private:
                 std::uint64_t what = 0;
                 if (::read(wake_.get(), &what, sizeof what) != sizeof what || what >= kEnd) return;
                 deaf = true;
+                // What the client wrote before this still goes through, so
+                // that no request of its is left unanswered: one cut off
+                // half-way would leave it waiting for a reply for ever,
+                // rather than meeting the refused write.
                 ::shutdown(client.get(), SHUT_RD);
+                while (Pass(client.get(), server.get())) {
+                }
+                deaf_.set_value();
             }
             if ((fds[1].revents & (POLLIN | POLLHUP)) && !Pass(server.get(), client.get())) return;
             if (!deaf && (fds[2].revents & (POLLIN | POLLHUP)) && !Pass(client.get(), server.get())) return;
@@ -106,6 +121,8 @@ private:
     UniqueFd wake_;
     UniqueFd listener_;
     int number_ = 0;
+    std::promise<void> deaf_;
+    std::future<void> deafened_ = deaf_.get_future();
     std::jthread thread_;
 };
 

@@ -75,7 +75,7 @@ TEST_F(ServerGone, AServerThatTakesNoMoreWhileTheProgramWritesEndsItWithOneLine)
     const unsigned long directions = desktop.Look().WindowTitled(kWelcome);
     ASSERT_NE(directions, 0u);
     ASSERT_TRUE(Eventually([&] { return desktop.Look().FocusedWindow() == directions; }, nullptr));
-    proxy.StopReading();
+    ASSERT_TRUE(proxy.StopReading()) << "the program's connection ended before";
     desktop.Look().TapKey("Return");  // Next: the program writes its next screen
     const auto status = program->Wait(kPatience);
     ASSERT_TRUE(status) << "still running long after its server took no more";
