@@ -13,7 +13,12 @@ seconds=${1:-${VANISHIO_FUZZ_SECONDS:-30}}
 build=${VANISHIO_FUZZ_BUILD:-build-fuzz}
 
 cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" --target FuzzJpeg FuzzIcon FuzzXSettings FuzzResources >/dev/null
+# ninja reports a failed compile or link on standard output: show it then.
+if ! cmake --build "$build" --target FuzzJpeg FuzzIcon FuzzXSettings FuzzResources >"$build/build.log"; then
+    echo "fuzz: the targets did not build (log: $build/build.log)" >&2
+    grep -v '^\[' "$build/build.log" | tail -30 >&2
+    exit 1
+fi
 
 status=0
 for kind in jpeg icon xsettings resources; do
